@@ -1,0 +1,289 @@
+// CGUIElement: see vlagui_element.h.
+#include "CVeloraGUI/vlagui_element.h"
+
+#include "CVelora/cvelora.h"
+#include "CVelora/cvelora_utils_demand.h"
+#include "CVeloraGUI/vlagui_main.h"
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+constexpr int kFileID = 307;
+}
+
+CGUIElement::CGUIElement(const std::string& fp_strID) : m_strID(fp_strID) {}
+
+CGUIElement::~CGUIElement() = default;
+
+void CGUIElement::SetParent(CGUIElement* fp_pParent)
+{
+    Checkpoint(kFileID);
+    if (m_pParent != nullptr && m_pParent != fp_pParent)
+        ThrowGame("Error in setting GUI element parent: possible element dublication!");
+    m_pParent = fp_pParent;
+    if (fp_pParent != nullptr)
+        fp_pParent->AddChild(this);
+}
+
+void CGUIElement::AddChild(CGUIElement* fp_pElement)
+{
+    m_Children.push_back(fp_pElement);
+}
+
+void CGUIElement::SortChildren()
+{
+    // Neighbour swaps only when the second is strictly lower: equal z-orders keep their order.
+    bool tmp_bSwapped = true;
+    while (tmp_bSwapped)
+    {
+        tmp_bSwapped = false;
+        for (size_t i = 1; i < m_Children.size(); ++i)
+        {
+            if (m_Children[i]->m_iZOrder < m_Children[i - 1]->m_iZOrder)
+            {
+                std::swap(m_Children[i], m_Children[i - 1]);
+                tmp_bSwapped = true;
+            }
+        }
+    }
+}
+
+void CGUIElement::UpdateChild(CGUIElement* fp_pChild) const
+{
+    fp_pChild->Update(m_EffRect.x, m_EffRect.y, m_EffRect.w, m_EffRect.h, m_EffColor.x,
+                      m_EffColor.y, m_EffColor.w, m_EffColor.h, m_bEffVisible, m_bEffEnabled, 0.0f,
+                      0.0f);
+}
+
+void CGUIElement::UpdateChildren()
+{
+    if (!m_bEffVisible && !m_bEffEnabled)
+        return;
+    // By index, re-reading the size: actions run during the pass may append children.
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        UpdateChild(m_Children[i]);
+}
+
+void CGUIElement::RenderChildren()
+{
+    if (!m_bEffVisible)
+        return;
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->Render();
+}
+
+bool CGUIElement::IsMouseOver() const
+{
+    int32_t tmp_iX = 0;
+    int32_t tmp_iY = 0;
+    GetEngine()->MouseGetCursorPos(tmp_iX, tmp_iY);
+    const float tmp_fX = static_cast<float>(tmp_iX);
+    const float tmp_fY = static_cast<float>(tmp_iY);
+    return m_EffRect.x <= tmp_fX && tmp_fX < m_EffRect.x + m_EffRect.w && m_EffRect.y <= tmp_fY &&
+           tmp_fY < m_EffRect.y + m_EffRect.h;
+}
+
+void CGUIElement::CheckTip()
+{
+    if (m_bEffVisible && m_iTip != -1 && IsMouseOver())
+        GetGUI()->SetCurTip(m_iTip);
+}
+
+int GUIValueToInt(const CGUIValue& fp_Value)
+{
+    return static_cast<int>(std::trunc(fp_Value.GetFloat()));
+}
+
+int GUIValueToTexture(const CGUIValue& fp_Value)
+{
+    if (fp_Value.GetType() == GUIVAL_STRING)
+        return DemandTexture(fp_Value.GetString());
+    return GUIValueToInt(fp_Value);
+}
+
+int GUIValueToTechnique(const CGUIValue& fp_Value)
+{
+    if (fp_Value.GetType() == GUIVAL_STRING)
+        return GetEngine()->TechGetID(fp_Value.GetString());
+    return GUIValueToInt(fp_Value);
+}
+
+int GUIValueToFont(const CGUIValue& fp_Value)
+{
+    if (fp_Value.GetType() == GUIVAL_STRING)
+        return DemandFont(fp_Value.GetString());
+    return GUIValueToInt(fp_Value);
+}
+
+int GUIValueToSound(const CGUIValue& fp_Value)
+{
+    if (fp_Value.GetType() == GUIVAL_STRING)
+        return DemandSound(fp_Value.GetString());
+    return GUIValueToInt(fp_Value);
+}
+
+void CGUIElement::SetParam(int fp_iID, const CGUIValue& fp_Value)
+{
+    Checkpoint(kFileID);
+    switch (fp_iID)
+    {
+    case GUIPARAM_ZORDER:
+        m_iZOrder = GUIValueToInt(fp_Value);
+        if (m_pParent != nullptr)
+            m_pParent->SortChildren();
+        break;
+    case GUIPARAM_COORDS:
+        m_Coords = fp_Value.GetRect();
+        m_EffRect = m_Coords;
+        break;
+    case GUIPARAM_TECHNIQUE:
+        m_iTechnique = GUIValueToTechnique(fp_Value);
+        break;
+    case GUIPARAM_TEXTURE:
+        m_iTexture = GUIValueToTexture(fp_Value);
+        break;
+    case GUIPARAM_COLOR:
+        m_Color = fp_Value.GetRect();
+        m_EffColor = m_Color;
+        break;
+    case GUIPARAM_VISIBLE:
+        m_bVisible = fp_Value.GetBool();
+        break;
+    case GUIPARAM_ENABLED:
+        m_bEnabled = fp_Value.GetBool();
+        break;
+    case GUIPARAM_TIP:
+        if (fp_Value.GetType() == GUIVAL_STRING)
+        {
+            CVeloraGUI* tmp_pGUI = GetGUI();
+            m_iTip = tmp_pGUI->GetElementID(fp_Value.GetString());
+            if (m_iTip == -1)
+                m_iTip = tmp_pGUI->AddElement("tip", fp_Value.GetString(), "DESKTOP");
+        }
+        else
+            m_iTip = GUIValueToInt(fp_Value);
+        break;
+    case GUIPARAM_TAG:
+        m_iTag = GUIValueToInt(fp_Value);
+        break;
+    default:
+        ThrowUnknownSetParam(fp_iID);
+    }
+}
+
+void CGUIElement::GetParam(CGUIValue& fp_Value, int fp_iID)
+{
+    Checkpoint(kFileID);
+    switch (fp_iID)
+    {
+    case GUIPARAM_ZORDER:
+        fp_Value.SetFloat(static_cast<float>(m_iZOrder));
+        break;
+    case GUIPARAM_COORDS:
+        fp_Value.SetRect(m_Coords);
+        break;
+    case GUIPARAM_TECHNIQUE:
+        fp_Value.SetFloat(static_cast<float>(m_iTechnique));
+        break;
+    case GUIPARAM_TEXTURE:
+        fp_Value.SetFloat(static_cast<float>(m_iTexture));
+        break;
+    case GUIPARAM_COLOR:
+        fp_Value.SetRect(m_Color);
+        break;
+    case GUIPARAM_VISIBLE:
+        fp_Value.SetBool(m_bVisible);
+        break;
+    case GUIPARAM_ENABLED:
+        fp_Value.SetBool(m_bEnabled);
+        break;
+    case GUIPARAM_TAG:
+        fp_Value.SetFloat(static_cast<float>(m_iTag));
+        break;
+    default:
+        ThrowUnknownGetParam(fp_iID);
+    }
+}
+
+void CGUIElement::ExecuteCommand(int fp_iCommand)
+{
+    Checkpoint(kFileID);
+    switch (fp_iCommand)
+    {
+    case GUICMD_SHOW:
+        m_bVisible = true;
+        break;
+    case GUICMD_HIDE:
+        m_bVisible = false;
+        break;
+    case GUICMD_ENABLE:
+        m_bEnabled = true;
+        break;
+    case GUICMD_DISABLE:
+        m_bEnabled = false;
+        break;
+    default:
+        ThrowUnknownCommand(fp_iCommand);
+    }
+}
+
+void CGUIElement::Update(float, float, float, float, float, float, float, float, bool, bool, float,
+                         float)
+{
+}
+
+void CGUIElement::Render() {}
+
+void CGUIElement::UpdateEffective(float fp_fParentX, float fp_fParentY, float fp_fParentR,
+                                  float fp_fParentG, float fp_fParentB, float fp_fParentA,
+                                  bool fp_bParentVisible, bool fp_bParentEnabled, float fp_fShiftX,
+                                  float fp_fShiftY)
+{
+    m_EffColor = {fp_fParentR * m_Color.x, fp_fParentG * m_Color.y, fp_fParentB * m_Color.w,
+                  fp_fParentA * m_Color.h};
+    m_EffRect.x = fp_fParentX + m_Coords.x - fp_fShiftX;
+    m_EffRect.y = fp_fParentY + m_Coords.y - fp_fShiftY;
+    m_bEffVisible = m_bVisible && fp_bParentVisible;
+    m_bEffEnabled = m_bEnabled && fp_bParentEnabled;
+}
+
+void CGUIElement::StandardUpdate(float fp_fParentX, float fp_fParentY, float fp_fParentR,
+                                 float fp_fParentG, float fp_fParentB, float fp_fParentA,
+                                 bool fp_bParentVisible, bool fp_bParentEnabled, float fp_fShiftX,
+                                 float fp_fShiftY)
+{
+    UpdateEffective(fp_fParentX, fp_fParentY, fp_fParentR, fp_fParentG, fp_fParentB, fp_fParentA,
+                    fp_bParentVisible, fp_bParentEnabled, fp_fShiftX, fp_fShiftY);
+    CheckTip();
+    UpdateChildren();
+}
+
+void CGUIElement::ApplyDrawState() const
+{
+    CVelora* tmp_pVLA = GetEngine();
+    if (m_iTechnique != -1)
+        tmp_pVLA->TechApply(m_iTechnique);
+    if (m_iTexture != -1)
+        tmp_pVLA->TexSet(m_iTexture, 0);
+    tmp_pVLA->VQuadSetColor(m_EffColor.x, m_EffColor.y, m_EffColor.w, m_EffColor.h);
+}
+
+void CGUIElement::ThrowUnknownSetParam(int fp_iID) const
+{
+    ThrowGame("Cannot set GUI element param: unknown ID! ID = " + std::to_string(fp_iID) +
+              "  Element ID = " + m_strID);
+}
+
+void CGUIElement::ThrowUnknownGetParam(int fp_iID) const
+{
+    ThrowGame("Cannot get GUI element param: unknown ID! ID = " + std::to_string(fp_iID) +
+              "  Element ID = " + m_strID);
+}
+
+void CGUIElement::ThrowUnknownCommand(int fp_iCommand) const
+{
+    ThrowGame("Cannot execute GUI element command: unknown ID! ID = " +
+              std::to_string(fp_iCommand) + "  Element ID = " + m_strID);
+}

@@ -1,0 +1,110 @@
+// CGUIElement: the base of every GUI element (text ID, place in the tree, common parameters
+// and commands, the effective values the per-frame update derives from the parent). Elements never
+// see XML: they receive CGUIValues.
+#pragma once
+
+#include "CVeloraGUI/vlagui_value.h"
+
+#include <string>
+#include <vector>
+
+// Parameter numbers of the common parameters.
+enum GUICommonParam
+{
+    GUIPARAM_ZORDER = 1,
+    GUIPARAM_COORDS = 2,
+    GUIPARAM_TECHNIQUE = 3,
+    GUIPARAM_TEXTURE = 4,
+    GUIPARAM_COLOR = 5,
+    GUIPARAM_VISIBLE = 6,
+    GUIPARAM_ENABLED = 7,
+    GUIPARAM_TIP = 8,
+    GUIPARAM_TAG = 123,
+};
+
+// Element commands of the base class.
+enum GUICommonCommand
+{
+    GUICMD_SHOW = 1,
+    GUICMD_HIDE = 2,
+    GUICMD_ENABLE = 3,
+    GUICMD_DISABLE = 4,
+};
+
+class CGUIElement
+{
+public:
+    explicit CGUIElement(const std::string& fp_strID);
+    CGUIElement(const CGUIElement&) = delete;
+    CGUIElement& operator=(const CGUIElement&) = delete;
+
+    // Virtual operations, in slot order. Derived classes handle their own parameter numbers and
+    // commands and pass every other one to their base, so the base's errors end every chain.
+    virtual ~CGUIElement();
+    virtual void SetParent(CGUIElement* fp_pParent);
+    virtual void UpdateChildren();
+    virtual void SetParam(int fp_iID, const CGUIValue& fp_Value);
+    virtual void GetParam(CGUIValue& fp_Value, int fp_iID);
+    virtual void ExecuteCommand(int fp_iCommand);
+    virtual void Update(float fp_fParentX, float fp_fParentY, float fp_fParentW, float fp_fParentH,
+                        float fp_fParentR, float fp_fParentG, float fp_fParentB, float fp_fParentA,
+                        bool fp_bParentVisible, bool fp_bParentEnabled, float fp_fShiftX,
+                        float fp_fShiftY);
+    virtual void Render();
+
+    void AddChild(CGUIElement* fp_pElement);
+    // Stable ascending sort of the children by z-order.
+    void SortChildren();
+    void RenderChildren();
+    bool IsMouseOver() const;
+    void CheckTip();
+    const GUIRECT& GetCoords() const { return m_Coords; }
+    const std::string& GetID() const { return m_strID; }
+
+    // Update of a child with this element's effective values and no shift.
+    void UpdateChild(CGUIElement* fp_pChild) const;
+
+    // ---- fields (read by the manager, the other classes and the game) ----
+    std::string m_strID;
+    CGUIElement* m_pParent = nullptr;
+    std::vector<CGUIElement*> m_Children; // not owned: the manager owns every element
+    int m_iZOrder = 0;
+    GUIRECT m_Coords;      // x, y relative to the parent's effective position
+    int m_iTechnique = -1; // technique iID, -1 none
+    int m_iTexture = -1;   // texture iID, -1 none
+    GUIRECT m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_bVisible = false;
+    bool m_bEnabled = false;
+    int m_iTip = -1; // element number of the tip element, -1 none
+    int m_iTag = 0;
+
+    GUIRECT m_EffColor{1.0f, 1.0f, 1.0f, 1.0f};
+    GUIRECT m_EffRect; // absolute screen position and size
+    bool m_bEffVisible = false;
+    bool m_bEffEnabled = false;
+
+protected:
+    // Steps 1 to 3 of the standard update: effective colour, position, visible and enabled.
+    void UpdateEffective(float fp_fParentX, float fp_fParentY, float fp_fParentR, float fp_fParentG,
+                         float fp_fParentB, float fp_fParentA, bool fp_bParentVisible,
+                         bool fp_bParentEnabled, float fp_fShiftX, float fp_fShiftY);
+    // The whole standard update: UpdateEffective, CheckTip, UpdateChildren.
+    void StandardUpdate(float fp_fParentX, float fp_fParentY, float fp_fParentR, float fp_fParentG,
+                        float fp_fParentB, float fp_fParentA, bool fp_bParentVisible,
+                        bool fp_bParentEnabled, float fp_fShiftX, float fp_fShiftY);
+    // The drawing state of the standard drawing: technique, texture on stage 0 (each when set)
+    // and the effective colour as the quad colour.
+    void ApplyDrawState() const;
+
+    [[noreturn]] void ThrowUnknownSetParam(int fp_iID) const;
+    [[noreturn]] void ThrowUnknownGetParam(int fp_iID) const;
+    [[noreturn]] void ThrowUnknownCommand(int fp_iCommand) const;
+};
+
+// Conversions shared by the parameter setters of every class.
+int GUIValueToInt(const CGUIValue& fp_Value);     // a float, truncated toward zero
+int GUIValueToTexture(const CGUIValue& fp_Value); // a texture strID (demanded) or an iID
+int GUIValueToTechnique(
+    const CGUIValue& fp_Value);                 // a technique name (-1 with a warning) or an iID
+int GUIValueToFont(const CGUIValue& fp_Value);  // a font strID (demanded) or an iID
+int GUIValueToSound(const CGUIValue& fp_Value); // a sound strID (demanded) or an iID
