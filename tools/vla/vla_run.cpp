@@ -7,6 +7,8 @@
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_gfx_main.h"
 #include "CVelora/cvelora_scr_func.h"
+#include "CVelora/cvelora_scr_main.h"
+#include "CVeloraGUI/vlagui_main.h"
 #include "Platform/plat_sys.h"
 
 #include <cstdlib>
@@ -24,10 +26,14 @@ const char* const kRunHelp =
     "resources of every tag, or only of the tags listed, in that order, then calls the global\n"
     "Lua function OnFrame once per frame until it returns false or the window is closed.\n"
     "The script draws through the script API (VLA_GFX_SceneBegin ... VLA_GFX_ScenePresent).\n"
+    "The GUI manager exists from the script start on: GUI data resources build the GUI, its\n"
+    "update runs before each OnFrame, and the host function VLARUN_RenderGUI() draws it (call\n"
+    "it between VLA_GFX_SceneBegin and VLA_GFX_SceneEnd).\n"
     "gamelog.txt, ehslog.txt and screenshots are written to DIR. The status is 0 after a\n"
     "normal end and 1 after a fatal error (reported in gamelog.txt and ehslog.txt).\n";
 
 const char* const kFrameFunction = "OnFrame";
+const char* const kRenderGUIFunction = "VLARUN_RenderGUI";
 
 struct SRunOptions
 {
@@ -54,10 +60,22 @@ bool ParseTags(const std::string& fp_strList, std::vector<int>& fp_Tags)
     return !fp_Tags.empty();
 }
 
-// One frame: the script's OnFrame; a first result of false ends the loop.
+// The host's own script function: draws the GUI (between the script's scene begin and end).
+int glue_VLARUN_RenderGUI(lua_State* fp_pL)
+{
+    return GlueRun(fp_pL,
+                   [](lua_State*)
+                   {
+                       GetGUI()->Render();
+                       return 0;
+                   });
+}
+
+// One frame: the GUI update, then the script's OnFrame; a first result of false ends the loop.
 bool RunFrame()
 {
     CVelora* tmp_pVLA = GetEngine();
+    GetGUI()->Update();
     tmp_pVLA->CallScriptFunction(kFrameFunction, kScriptAllResults);
     // The results are stored last returned first.
     const std::vector<CLuaValue>& tmp_Results = tmp_pVLA->m_ScriptResults;
@@ -65,7 +83,11 @@ bool RunFrame()
            tmp_Results.back().GetBoolean();
 }
 
-void StopScriptHost() {}
+// Runs once, on the normal and the fatal path: the GUI goes before the engine.
+void StopScriptHost()
+{
+    delete GetGUI();
+}
 
 void RunScriptHost(CVelora* fp_pVLA)
 {
@@ -94,6 +116,8 @@ void RunScriptHost(CVelora* fp_pVLA)
     fp_pVLA->InitSoundSubsystem(44100);
 
     fp_pVLA->InitScriptsSubsystem();
+    new CVeloraGUI();
+    fp_pVLA->RegisterScriptFunction(kRenderGUIFunction, glue_VLARUN_RenderGUI);
     if (g_Options.m_Tags.empty())
         fp_pVLA->LoadResources(0);
     for (int tmp_iTag : g_Options.m_Tags)
@@ -102,6 +126,7 @@ void RunScriptHost(CVelora* fp_pVLA)
         ThrowGame("The scripts define no global function OnFrame!");
 
     RunMainLoop(RunFrame);
+    StopScriptHost();
 }
 } // namespace
 
