@@ -36,10 +36,12 @@ void GUITest::AddResource(const std::string& fp_strID, const std::string& fp_str
                           const std::string& fp_strFile, const std::string& fp_strBytes,
                           int fp_iTag)
 {
-    WriteData(fp_strFile, fp_strBytes);
+    // Resource files live in a folder of their own: every *.xml in DATA/ is a descriptor.
+    WriteData("files/" + fp_strFile, fp_strBytes);
     WriteData("pack" + std::to_string(m_iPackCount++) + ".xml",
-              "<respack><res id=\"" + fp_strID + "\" typeid=\"" + fp_strTypeID + "\" filename=\"" +
-                  fp_strFile + "\" tag=\"" + std::to_string(fp_iTag) + "\"/></respack>");
+              "<respack><res id=\"" + fp_strID + "\" typeid=\"" + fp_strTypeID +
+                  "\" filename=\"files/" + fp_strFile + "\" tag=\"" + std::to_string(fp_iTag) +
+                  "\"/></respack>");
 }
 
 void GUITest::Start(bool fp_bRealGL)
