@@ -66,6 +66,7 @@ public:
 
     // ---- fields (read by the manager, the other classes and the game) ----
     std::string m_strID;
+    std::string m_strClassName; // the registered class it was made as (set by the manager)
     CGUIElement* m_pParent = nullptr;
     std::vector<CGUIElement*> m_Children; // not owned: the manager owns every element
     int m_iZOrder = 0;

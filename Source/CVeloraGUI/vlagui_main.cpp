@@ -62,6 +62,7 @@ CVeloraGUI::CVeloraGUI()
 
         m_Elements.clear();
         m_Elements.push_back(m_Classes.at("desktop")("DESKTOP"));
+        m_Elements.back()->m_strClassName = "desktop";
 
         m_fTipDelayStart = 1.0f;
 
@@ -197,6 +198,7 @@ int CVeloraGUI::AddElement(const std::string& fp_strClass, const std::string& fp
     if (fp_strID.empty())
         ThrowGame("Cannot add GUI element: element ID is null string!");
     CGUIElement* tmp_pElement = tmp_It->second(fp_strID);
+    tmp_pElement->m_strClassName = fp_strClass;
     m_Elements.push_back(tmp_pElement);
     tmp_pElement->SetParent(m_Elements[static_cast<size_t>(fp_iParent)]);
     return GetElementCount() - 1;

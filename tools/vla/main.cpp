@@ -22,6 +22,7 @@ const VlaCommand kCommands[] = {
     {"pak", VlaPakMain, "build, list and extract binary resource packs"},
     {"xml", VlaXmlMain, "show XML documents as the engine's reader sees them"},
     {"run", VlaRunMain, "run a game written in Lua (OnFrame once per frame)"},
+    {"gui", VlaGuiMain, "check GUI data and show where every element lands"},
 };
 
 void PrintHelp()
