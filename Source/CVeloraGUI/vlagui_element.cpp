@@ -5,6 +5,7 @@
 #include "CVelora/cvelora_utils_demand.h"
 #include "CVeloraGUI/vlagui_main.h"
 
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -93,7 +94,15 @@ void CGUIElement::CheckTip()
 
 int GUIValueToInt(const CGUIValue& fp_Value)
 {
-    return static_cast<int>(std::trunc(fp_Value.GetFloat()));
+    // Converting a float outside the int range is undefined: data may hold any number.
+    const float tmp_fValue = std::trunc(fp_Value.GetFloat());
+    if (std::isnan(tmp_fValue))
+        return 0;
+    if (tmp_fValue <= static_cast<float>(INT_MIN))
+        return INT_MIN;
+    if (tmp_fValue >= static_cast<float>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(tmp_fValue);
 }
 
 int GUIValueToTexture(const CGUIValue& fp_Value)

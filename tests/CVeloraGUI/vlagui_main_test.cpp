@@ -4,6 +4,9 @@
 
 #include "CVeloraGUI/vlagui_desktop.h"
 
+#include <climits>
+#include <cmath>
+
 namespace
 {
 void NoAction() {}
@@ -258,6 +261,11 @@ TEST_F(GUITest, ZOrderSortIsStable)
     CGUIValue tmp_Value;
     m_pGUI->GetElementParam("C", "zorder", tmp_Value);
     EXPECT_EQ(tmp_Value.GetFloat(), -1.0f);
+    // Numbers beyond the integer range are clamped, not undefined.
+    const std::pair<float, int> tmp_Rows[] = {
+        {1e20f, INT_MAX}, {-1e20f, INT_MIN}, {std::nanf(""), 0}, {2.99f, 2}, {-2.99f, -2}};
+    for (const auto& [tmp_fIn, tmp_iOut] : tmp_Rows)
+        EXPECT_EQ(GUIValueToInt(CGUIValue(tmp_fIn)), tmp_iOut) << tmp_fIn;
 }
 
 TEST_F(GUITest, TipElementIsMadeOnDemandAndReused)
