@@ -96,7 +96,7 @@ TEST_F(GUIGlueTest, ArgumentErrors)
 TEST_F(GUIGlueTest, CommandsWithDelayAndTips)
 {
     RunLua(R"(
-        VLAGUI_AddNewElement("window", "W", "DESKTOP")
+        VLAGUI_AddNewElement("tile", "W", "DESKTOP")
         VLAGUI_SetElementParam("W", "visible", true)
         VLAGUI_ExecuteElementCommand("W", 2, 1.5)
     )");

@@ -204,12 +204,12 @@ TEST_F(GUITest, TreeUpdateGivesAbsolutePositionsColoursAndInheritedFlags)
 {
     Start();
     LoadGUI(R"(<desktop>
-  <window id="W1" coords="100 50 400 300" color="0.5 1 1 0.5" visible="1" enabled="1">
-    <window id="W2" coords="10 20 100 30" color="1 0.5 1 1" visible="1" enabled="1">
-      <window id="W3" coords="1 1 5 5" visible="1" enabled="1"/>
-    </window>
-    <window id="N" coords="1 2 3 4"/>
-  </window>
+  <tile id="W1" coords="100 50 400 300" color="0.5 1 1 0.5" visible="1" enabled="1">
+    <tile id="W2" coords="10 20 100 30" color="1 0.5 1 1" visible="1" enabled="1">
+      <tile id="W3" coords="1 1 5 5" visible="1" enabled="1"/>
+    </tile>
+    <tile id="N" coords="1 2 3 4"/>
+  </tile>
 </desktop>)");
     Frame();
     CGUIElement* tmp_pW2 = Element("W2");
@@ -302,7 +302,7 @@ TEST_F(GUITest, ToolTipAfterOneSecondRestartedByMovementAtOnceWithRightButton)
 {
     Start();
     LoadGUI(R"(<desktop>
-  <window id="W1" coords="100 100 200 100" visible="1" enabled="1" tip="TIP"/>
+  <tile id="W1" coords="100 100 200 100" visible="1" enabled="1" tip="TIP"/>
 </desktop>)");
     m_pGUI->SetElementParam("TIP", "coords", CGUIValue(GUIRECT{16, 16, 100, 20}));
     CGUIElement* tmp_pTip = Element("TIP");
