@@ -175,6 +175,69 @@ TEST_F(VlaRunTest, EngineErrorInTheScriptEndsTheRunWithBothReports)
         << tmp_strEHS;
 }
 
+// GUI data whose flex element is bound to script functions: the update action gets the
+// element's values every frame, the redraw action draws where VLARUN_RenderGUI puts the GUI,
+// and an engine error raised inside the action reaches both reports unchanged.
+TEST_F(VlaRunTest, GUIScriptActionsRunAndTheirErrorsReachTheReport)
+{
+    MakeGame(R"(
+updates = 0
+function OnFlex(x, y, w, h, r, g, b, a, visible, enabled)
+    updates = updates + 1
+    VLA_LOG_AddEntry("flex " .. updates .. ": " .. x .. " " .. y .. " " .. w .. " " .. h .. " "
+        .. a .. " " .. tostring(visible) .. " " .. tostring(enabled))
+    if updates == 3 then VLA_GFX_TechApply(99) end
+end
+function OnRedraw()
+    VLA_GFX_TechApply("TEQ_QUAD")
+    VLA_GFX_TexSetNoTexture()
+    local x, y, w, h = VLAGUI_GetElementParam("FLEX", "coords")
+    VLA_GFX_VQuadSetPos(x + 100, y + 50, w, h)
+    VLA_GFX_VQuadSetColor(1, 0, 0)
+    VLA_GFX_SceneRender()
+end
+function OnFrame()
+    VLA_GFX_SceneBegin()
+    VLA_GFX_SceneClearScreen(0, 0, 0)
+    VLARUN_RenderGUI()
+    VLA_GFX_SceneEnd()
+    VLA_GFX_ScenePresent()
+    if updates == 2 then VLA_GFX_SceneMakeScreenshot() end
+    return true
+end
+)");
+    WriteFile("game/DATA/gui.xml",
+              "<respack><res id=\"GUI_MAIN\" typeid=\"GUIDATA\" filename=\"gui/main.xml\" "
+              "tag=\"3\"/></respack>");
+    std::filesystem::create_directories("game/DATA/gui");
+    WriteFile("game/DATA/gui/main.xml",
+              R"(<desktop><window id="W" location_shown="100 50" time_showhide="0.001" enabled="1">
+  <flex id="FLEX" coords="20 30 40 10" visible="1" enabled="1" on_update="OnFlex"
+        on_redraw="OnRedraw"/></window></desktop>)");
+    WriteFile("game/DATA/show.lua", "VLAGUI_ExecuteElementCommand(\"W\", 1)\n");
+    WriteFile("game/DATA/show.xml",
+              "<respack><res id=\"SCR_SHOW\" typeid=\"SCRIPT\" filename=\"show.lua\" "
+              "tag=\"4\"/></respack>");
+    EXPECT_EQ(RunVla("run game"), 1); // full screen: screenshots are made only there
+    const std::string tmp_strLog = ReadFile("game/gamelog.txt");
+    for (const char* tmp_pszLine : {"\nflex 1: 120 80 40 10 1 true true\n",
+                                    "\nflex 2: 120 80 40 10 1 true true\n", "\nflex 3: "})
+        EXPECT_NE(tmp_strLog.find(tmp_pszLine), std::string::npos) << tmp_pszLine;
+    EXPECT_EQ(tmp_strLog.find("flex 4"), std::string::npos);
+    EXPECT_NE(tmp_strLog.find(" !!!: Error desc: Invalid technique ID! ID = 99\n"),
+              std::string::npos)
+        << tmp_strLog;
+    EXPECT_NE(tmp_strLog.find(" !!!: Last called Lua function name: OnFlex\n"), std::string::npos);
+    EXPECT_NE(ReadFile("game/ehslog.txt").find("Exception desc: Invalid technique ID! ID = 99\n"),
+              std::string::npos);
+    const SPicture p = ReadBmp("game/screenshot1.bmp");
+    ASSERT_EQ(p.m_iWidth, 800);
+    EXPECT_EQ(p.At(120, 80), 0xFF0000u);
+    EXPECT_EQ(p.At(159, 89), 0xFF0000u);
+    EXPECT_EQ(p.At(160, 80), 0x000000u);
+    EXPECT_EQ(p.At(119, 80), 0x000000u);
+}
+
 TEST_F(VlaRunTest, UsageErrors)
 {
     const struct
