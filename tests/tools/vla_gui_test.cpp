@@ -45,6 +45,9 @@ const char* const kCleanMain = R"(<desktop>
   <tile id="PANEL" coords="100 50 400 300" style="STY_PANEL">
     <tile id="INNER" coords="10 20 100 30" visible="1" enabled="1"/>
   </tile>
+  <window id="DLG" coords="999 999 300 200" location_shown="200 100" enabled="1">
+    <tile id="OK" coords="10 150 80 30" visible="1" enabled="1"/>
+  </window>
 </desktop>)";
 
 class VlaGuiTest : public TempDirTest
@@ -106,7 +109,9 @@ TEST_F(VlaGuiTest, TreePrintsAbsoluteRectangles)
     EXPECT_EQ(r.m_iStatus, 0) << r.m_strErr;
     EXPECT_EQ(r.m_strOut, "0 desktop DESKTOP - 0 0 800 600 visible enabled\n"
                           "1 tile PANEL DESKTOP 100 50 400 300 visible enabled\n"
-                          "2 tile INNER PANEL 110 70 100 30 visible enabled\n");
+                          "2 tile INNER PANEL 110 70 100 30 visible enabled\n"
+                          "3 window DLG DESKTOP 200 100 300 200 visible enabled\n"
+                          "4 tile OK DLG 210 250 80 30 visible enabled\n");
 }
 
 TEST_F(VlaGuiTest, PackBuildOfTheFolderChecksTheSame)
