@@ -1,17 +1,61 @@
-// CGUIListBox (class "listbox"): a list of virtual cells drawn by an action, with selection and
-// check marks.
+// CGUIListBox (class "listbox"): a virtual list of equal-height cells. Owns no cell elements: it
+// tracks the cell under the pointer (selected) and the clicked or key-chosen cell (checked), and
+// asks its redraw action to draw each visible cell, clipped to its rectangle.
 #pragma once
 
 #include "CVeloraGUI/vlagui_element.h"
+
+enum GUIListBoxParam
+{
+    GUIPARAM_CELLHEIGHT = 102,
+    GUIPARAM_CELLSCOUNT = 103,
+    GUIPARAM_SELECTEDCELL = 104,
+    GUIPARAM_CHECKEDCELL = 105,
+    GUIPARAM_SCROLLY = 106,
+    GUIPARAM_ON_SELECTCELL = 107,
+    GUIPARAM_ON_CHECKCELL = 108,
+    GUIPARAM_ON_REDRAWCELL = 109,
+    GUIPARAM_ON_PREPAREFRAME = 110,
+    GUIPARAM_SOUND_SELECTCELL = 111,
+    GUIPARAM_SOUND_CHECKCELL = 112,
+    GUIPARAM_ON_SCROLLSHIFT = 124,
+    GUIPARAM_SCROLL_ENABLED = 125,
+};
 
 class CGUIListBox : public CGUIElement
 {
 public:
     explicit CGUIListBox(const std::string& fp_strID);
-    // Stand-in until the class is built: the standard update and the children drawn.
+
+    void SetParam(int fp_iID, const CGUIValue& fp_Value) override;
+    void GetParam(CGUIValue& fp_Value, int fp_iID) override;
     void Update(float fp_fParentX, float fp_fParentY, float fp_fParentW, float fp_fParentH,
                 float fp_fParentR, float fp_fParentG, float fp_fParentB, float fp_fParentA,
                 bool fp_bParentVisible, bool fp_bParentEnabled, float fp_fShiftX,
                 float fp_fShiftY) override;
     void Render() override;
+
+    // A cell outside 0..count-1 means none (-1). Selecting the same cell again reports nothing;
+    // checking always reports, even the same cell.
+    void SelectCell(int fp_iCell);
+    void CheckCell(int fp_iCell);
+
+    float m_fCellHeight = 1.0f;
+    int m_iCellsCount = 0;
+    int m_iSelectedCell = -1;
+    int m_iCheckedCell = -1;
+    float m_fScrollY = 0.0f;
+    CGUIAction m_OnSelectCell;
+    CGUIAction m_OnCheckCell;
+    CGUIAction m_OnRedrawCell;
+    CGUIAction m_OnPrepareFrame;
+    CGUIAction m_OnScrollShift;
+    int m_iSelectSound = -1;
+    int m_iCheckSound = -1;
+    bool m_bKeysEnabled = false; // the arrow keys move the checked cell
+
+private:
+    // Up and Down move the checked cell and keep it in view.
+    void KeyStep();
+    void PlayCellSound(int fp_iSound) const;
 };
