@@ -1,11 +1,96 @@
-// CGUIScrollBar (not a registered class): the scroll-bar base: value range, slider, dragging,
-// paging and the wheel.
+// CGUIScrollBar (not a registered class): the base of the two scroll bars. Holds the value model
+// (range, value, page), the slider and its dragging, the textures per state, the commands, the
+// wheel and the page keys, and draws the slider with the tile's draw scheme. The bars supply the
+// geometry along their axis through Layout, ValueFromOffset and OffsetChanged.
 #pragma once
 
 #include "CVeloraGUI/vlagui_tile.h"
+
+enum GUIScrollBarParam
+{
+    GUIPARAM_SB_ON_GOTFOCUS = 13,
+    GUIPARAM_SB_ON_LOSTFOCUS = 14,
+    GUIPARAM_SB_ACTIVERECT = 56,
+    GUIPARAM_SB_TEXTURE_NORMAL = 63,
+    GUIPARAM_SB_TEXTURE_DISABLED = 64,
+    GUIPARAM_SB_TEXTURE_SELECTED = 65,
+    GUIPARAM_SB_TEXTURE_PRESSED = 66,
+    GUIPARAM_MINVALUE = 94,
+    GUIPARAM_MAXVALUE = 95,
+    GUIPARAM_CURVALUE = 96,
+    GUIPARAM_PAGESIZE = 97,
+    GUIPARAM_SCROLLSPEED = 98,
+    GUIPARAM_SLIDER = 99,
+    GUIPARAM_SLIDERSIZE = 100,
+    GUIPARAM_ON_SCROLL = 101,
+};
+
+enum GUIScrollBarCommand
+{
+    GUICMD_SCROLL_INC = 9,      // by the scroll speed
+    GUICMD_SCROLL_DEC = 10,     // by the scroll speed
+    GUICMD_SCROLL_PAGEINC = 11, // by a page
+    GUICMD_SCROLL_PAGEDEC = 12, // by a page
+};
 
 class CGUIScrollBar : public CGUITile
 {
 public:
     explicit CGUIScrollBar(const std::string& fp_strID);
+
+    void SetParam(int fp_iID, const CGUIValue& fp_Value) override;
+    void GetParam(CGUIValue& fp_Value, int fp_iID) override;
+    void ExecuteCommand(int fp_iCommand) override;
+    // The slider only, with the texture of its state; the track is another element.
+    void Render() override;
+
+    // Slider length and offset from the value, and the slider rectangle.
+    virtual void Layout() = 0;
+    // The value from the slider offset.
+    virtual void ValueFromOffset() = 0;
+    // After the offset was moved: keep it on the track, take the value from it, report it.
+    virtual void OffsetChanged() = 0;
+
+    int m_iMinValue = 0;
+    int m_iMaxValue = 0;
+    int m_iValue = 0;
+    int m_iPageSize = 0;
+    int m_iScrollSpeed = 100; // value units per second
+    bool m_bFixedSlider = false;
+    int m_iSliderSize = 0; // pixels, with a fixed slider
+    int m_iTexNormal = -1;
+    int m_iTexDisabled = -1;
+    int m_iTexSelected = -1;
+    int m_iTexPressed = -1;
+    CGUIAction m_OnScroll;
+    CGUIAction m_OnGotFocus;
+    CGUIAction m_OnLostFocus;
+    GUIRECT m_ActiveRect; // x, y relative to the parent
+    GUIRECT m_EffActiveRect;
+    float m_fSliderLength = 0.0f;
+    float m_fSliderOffset = 0.0f; // pixels from the start of the track
+    GUIRECT m_SliderRect;         // absolute
+    bool m_bDragging = false;
+    bool m_bOverSlider = false;
+    bool m_bOver = false;
+    bool m_bPrevOver = false;
+    bool m_bFast = false; // the current step comes from the wheel
+
+protected:
+    // The shared bodies of the bar operations; fp_bVertical picks the axis.
+    void LayoutAlong(bool fp_bVertical);
+    void ValueFromOffsetAlong(bool fp_bVertical);
+    void OffsetChangedAlong(bool fp_bVertical);
+    void UpdateAlong(bool fp_bVertical, float fp_fParentX, float fp_fParentY, float fp_fParentR,
+                     float fp_fParentG, float fp_fParentB, float fp_fParentA,
+                     bool fp_bParentVisible, bool fp_bParentEnabled, float fp_fShiftX,
+                     float fp_fShiftY);
+
+private:
+    float TrackLength(bool fp_bVertical) const { return fp_bVertical ? m_Coords.h : m_Coords.w; }
+    float Thickness(bool fp_bVertical) const { return fp_bVertical ? m_Coords.w : m_Coords.h; }
+    void InvokeOnScroll();
+    // Commands 9 to 12: the value moved by fp_iStep, kept in the range, then laid out and reported.
+    void Step(int fp_iStep);
+    void WheelAndPageKeys();
 };

@@ -1,4 +1,5 @@
-// CGUIVerScroll (class "verscroll"): the vertical scroll bar.
+// CGUIVerScroll (class "verscroll"): the vertical scroll bar: the track runs along its height, the
+// thickness is its width.
 #pragma once
 
 #include "CVeloraGUI/vlagui_scrollbar.h"
@@ -7,4 +8,12 @@ class CGUIVerScroll : public CGUIScrollBar
 {
 public:
     explicit CGUIVerScroll(const std::string& fp_strID);
+
+    void Update(float fp_fParentX, float fp_fParentY, float fp_fParentW, float fp_fParentH,
+                float fp_fParentR, float fp_fParentG, float fp_fParentB, float fp_fParentA,
+                bool fp_bParentVisible, bool fp_bParentEnabled, float fp_fShiftX,
+                float fp_fShiftY) override;
+    void Layout() override;
+    void ValueFromOffset() override;
+    void OffsetChanged() override;
 };
