@@ -20,6 +20,16 @@ int Demand(FindFunc fp_pfnFind, const std::string& fp_strID, const std::string& 
         return tmp_iID;
     ThrowGame(fp_strError);
 }
+
+// Without a sound card nothing is stored in the sound stores: a demand answers -2 like the
+// loads, which every sound, music and playlist operation ignores.
+int DemandSfx(FindFunc fp_pfnFind, const std::string& fp_strID, const std::string& fp_strError)
+{
+    const CVelora* tmp_pVLA = GetEngine();
+    if (tmp_pVLA != nullptr && tmp_pVLA->m_bNoSoundCard)
+        return -2;
+    return Demand(fp_pfnFind, fp_strID, fp_strID, fp_strError);
+}
 } // namespace
 
 int DemandTexture(const std::string& fp_strID)
@@ -43,18 +53,15 @@ int DemandFont(const std::string& fp_strID)
 
 int DemandSound(const std::string& fp_strID)
 {
-    return Demand(&CVelora::FindSound, fp_strID, fp_strID,
-                  "Invalid sound demand. ID = " + fp_strID);
+    return DemandSfx(&CVelora::FindSound, fp_strID, "Invalid sound demand. ID = " + fp_strID);
 }
 
 int DemandMusic(const std::string& fp_strID)
 {
-    return Demand(&CVelora::FindMusic, fp_strID, fp_strID,
-                  "Invalid music demand. ID = " + fp_strID);
+    return DemandSfx(&CVelora::FindMusic, fp_strID, "Invalid music demand. ID = " + fp_strID);
 }
 
 int DemandPlaylist(const std::string& fp_strID)
 {
-    return Demand(&CVelora::FindPlaylist, fp_strID, fp_strID,
-                  "Invalid playlist demand. ID = " + fp_strID);
+    return DemandSfx(&CVelora::FindPlaylist, fp_strID, "Invalid playlist demand. ID = " + fp_strID);
 }

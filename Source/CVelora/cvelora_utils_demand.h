@@ -1,5 +1,6 @@
 // Demand helpers: turn a strID into the iID of a loaded object, loading its resource on first
-// use. A resource that is still missing after the load is a Game error.
+// use. A resource that is still missing after the load is a Game error; without a sound card
+// the sound, music and playlist demands answer -2, as the loads do.
 #pragma once
 
 #include <string>

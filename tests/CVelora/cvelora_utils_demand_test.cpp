@@ -82,6 +82,54 @@ TEST_F(DemandTest, MissingResourceIsAGameErrorAfterTheWarning)
     }
 }
 
+// Without a sound card nothing can be stored; a demand answers -2 (also for a resource that
+// does not exist) and every operation given that -2 does nothing.
+TEST_F(DemandTest, WithoutSoundCardDemandsAnswerMinusTwoAndOperationsIgnoreIt)
+{
+    CVelora* tmp_pOld = m_pVLA;
+    m_pVLA = nullptr;
+    delete tmp_pOld;
+    m_pVLA = new CVelora;
+    m_pVLA->m_bGfxDeviceCreated = true;
+    m_pVLA->InitResourcesSubsystem();
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    StartSound();
+    ASSERT_TRUE(m_pVLA->m_bNoSoundCard);
+    NewLog();
+
+    const DemandRow tmp_Rows[] = {
+        {"sound", DemandSound, "SND_A", ""},      {"sound", DemandSound, "SND_NONE", ""},
+        {"music", DemandMusic, "MUS_A", ""},      {"music", DemandMusic, "MUS_NONE", ""},
+        {"playlist", DemandPlaylist, "PL_A", ""}, {"playlist", DemandPlaylist, "PL_NONE", ""},
+    };
+    for (const DemandRow& tmp_Row : tmp_Rows)
+    {
+        SCOPED_TRACE(tmp_Row.id);
+        EXPECT_EQ(Catch([&] { EXPECT_EQ(tmp_Row.demand(tmp_Row.id), -2); }).m_strDesc, "");
+    }
+    const int tmp_iSound = DemandSound("SND_A");
+    const int tmp_iMusic = DemandMusic("MUS_A");
+    const int tmp_iPlaylist = DemandPlaylist("PL_A");
+    const CEHSException tmp_E = Catch(
+        [&]
+        {
+            m_pVLA->SoundPlay(tmp_iSound, false, -1, -1, -101);
+            m_pVLA->SoundStop(tmp_iSound);
+            m_pVLA->SoundSetAttributes(tmp_iSound, -1, 50, -101);
+            EXPECT_EQ(m_pVLA->SoundGetStatus(tmp_iSound), 0u);
+            m_pVLA->SoundUnload(tmp_iSound);
+            m_pVLA->PlayMusic(tmp_iMusic, true, 0);
+            m_pVLA->PlaylistSet(tmp_iPlaylist);
+            m_pVLA->UpdateMusic();
+        });
+    EXPECT_EQ(tmp_E.m_strDesc, "");
+    EXPECT_EQ(m_pVLA->m_iCurrentMusic, -1);
+    EXPECT_EQ(m_pVLA->m_iQueuedMusic, -1);
+    EXPECT_EQ(m_pVLA->m_iCurrentPlaylist, -1);
+    EXPECT_EQ(m_pVLA->m_pSounds->GetFirstItem(0), nullptr);
+    EXPECT_EQ(NewLog(), "");
+}
+
 TEST_F(DemandTest, WithoutEngineTheAssertionFails)
 {
     CVelora* tmp_pVLA = m_pVLA;
