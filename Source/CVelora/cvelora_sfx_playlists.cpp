@@ -37,14 +37,6 @@ int ParseTag(const std::string& fp_strText)
 }
 } // namespace
 
-void RESLOAD_Playlist(const uint8_t* fp_pData, int fp_iSize, const char* /*fp_pszID*/,
-                      int /*fp_iTag*/, int /*fp_iData1*/, int /*fp_iData2*/, int /*fp_iData3*/)
-{
-    CVelora* tmp_pVLA = GetEngine();
-    EHSAssert(tmp_pVLA != nullptr);
-    tmp_pVLA->LoadPlaylist(fp_pData, fp_iSize);
-}
-
 int CVelora::LoadPlaylist(const uint8_t* fp_pData, int fp_iSize)
 {
     Checkpoint(kFileID);
@@ -158,10 +150,12 @@ void CVelora::PlaylistNext()
         m_iQueuedMusic = tmp_Entries[0];
         return;
     }
-    // Never the piece that just ended; an entry listed twice weighs twice.
+    // Never the piece that just ended; an entry listed twice weighs twice. When every entry
+    // names that piece it plays again, as in a playlist of one.
     TRandomizer<int32_t> tmp_Randomizer;
     for (int32_t tmp_iEntry : tmp_Entries)
         if (tmp_iEntry != m_iCurrentMusic)
             tmp_Randomizer.AddValue(tmp_iEntry, kEntryWeight);
-    m_iQueuedMusic = tmp_Randomizer.GetRandomValue();
+    m_iQueuedMusic =
+        tmp_Randomizer.GetCount() == 0 ? tmp_Entries[0] : tmp_Randomizer.GetRandomValue();
 }

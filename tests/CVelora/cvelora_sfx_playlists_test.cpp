@@ -217,7 +217,7 @@ TEST_F(PlaylistTest, EmptyPlaylistQueuesNothing)
     EXPECT_EQ(m_pVLA->m_iCurrentMusic, -1);
 }
 
-TEST_F(PlaylistTest, EntriesThatAllNameTheCurrentMusicThrow)
+TEST_F(PlaylistTest, EntriesThatAllNameTheCurrentMusicQueueItAgain)
 {
     m_pVLA->LoadResource("MUS_A");
     const int tmp_iID = Load("<playlist id=\"PL\"><m id=\"MUS_A\"/><m id=\"MUS_A\"/></playlist>");
@@ -225,7 +225,14 @@ TEST_F(PlaylistTest, EntriesThatAllNameTheCurrentMusicThrow)
     m_pVLA->UpdateMusic();
     m_pVLA->PlaylistSet(tmp_iID); // fades MUS_A out over 3000 ms
     RenderMs(3100);
-    EXPECT_EQ(CatchText([&] { m_pVLA->UpdateMusic(); }), "No values were thrown in randomizer!");
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(CatchText([&] { m_pVLA->UpdateMusic(); }), "");
+        EXPECT_EQ(m_pVLA->m_iCurrentMusic, 0);
+        EXPECT_EQ(m_pVLA->GetMusicStatus(), kPlatAudioPlaying);
+        EXPECT_GT(RenderMs(200), 0.1f);
+        NextPiece();
+    }
 }
 
 TEST_F(PlaylistTest, SettingTheCurrentPlaylistAgainChangesNothing)
