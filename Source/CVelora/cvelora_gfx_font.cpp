@@ -16,7 +16,6 @@
 namespace
 {
 constexpr int kFileID = 126;
-constexpr int kLoaderFileID = 123; // the standard resource loaders
 } // namespace
 
 VLAGlyphCell FontGlyphCell(uint8_t fp_uiChar)
@@ -253,11 +252,4 @@ float CVelora::FontGetStringWidth(const char* fp_pszText, int fp_iFontID, float 
         ThrowGame("Cannot calculate string width: invalid font id. ID = " +
                   std::to_string(fp_iFontID));
     return FontMeasureText(*m_pFonts->GetItem(fp_iFontID), fp_pszText, fp_fScale, fp_fExtraAdvance);
-}
-
-void RESLOAD_Font(const uint8_t* fp_pData, int fp_iSize, const char* /*fp_pszID*/, int /*fp_iTag*/,
-                  int /*fp_iData1*/, int /*fp_iData2*/, int /*fp_iData3*/)
-{
-    Checkpoint(kLoaderFileID);
-    GetEngine()->FontLoad(fp_pData, fp_iSize);
 }

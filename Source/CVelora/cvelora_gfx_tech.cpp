@@ -18,7 +18,6 @@
 namespace
 {
 constexpr int kFileID = 125;
-constexpr int kLoaderFileID = 123; // the standard resource loaders
 
 constexpr VLAKeyword kBlendRows[] = {
     {"ZERO", 1},      {"ONE", 2},           {"SRCCOLOR", 3},     {"INVSRCCOLOR", 4},
@@ -335,11 +334,4 @@ void CVelora::TechApply(const CSmartID& fp_SmartID)
 {
     Checkpoint(kFileID);
     TechApply(fp_SmartID.GetIID());
-}
-
-void RESLOAD_Technique(const uint8_t* fp_pData, int fp_iSize, const char* /*fp_pszID*/,
-                       int /*fp_iTag*/, int /*fp_iData1*/, int /*fp_iData2*/, int /*fp_iData3*/)
-{
-    Checkpoint(kLoaderFileID);
-    GetEngine()->TechLoadPack(fp_pData, fp_iSize);
 }

@@ -14,14 +14,6 @@ namespace
 constexpr int kFileID = 118;
 } // namespace
 
-void RESLOAD_Texture(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, int fp_iTag,
-                     int fp_iData1, int fp_iData2, int fp_iData3)
-{
-    Checkpoint(kFileID);
-    GetEngine()->TexLoadFromMemory(fp_pData, fp_iSize, fp_iData1, fp_pszID, fp_iData2, fp_iTag,
-                                   fp_iData3);
-}
-
 int CVelora::TexLoadFromMemory(const void* fp_pData, int fp_iSize, int fp_iKind,
                                const std::string& fp_strID, int fp_iMipLevels, int fp_iTag,
                                int fp_iMaxSize)

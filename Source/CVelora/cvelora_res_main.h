@@ -3,6 +3,8 @@
 // loading) is a set of CVelora members in the resource block of cvelora.h.
 #pragma once
 
+#include "CVelora/cvelora_res_loaders.h" // the standard loaders it registers
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,25 +28,6 @@ enum VLAResMode
 };
 
 inline constexpr const char* kResDataFolder = "./DATA/";
-
-// The standard loaders: thin functions that call one operation of the subsystem owning the
-// object type. Each is defined by that subsystem and registered in
-// CVelora::RegisterStandardLoaders (cvelora_res_main.cpp). RESLOAD_XMLData lives in
-// cvelora_utils_cxmlvar.h.
-void RESLOAD_Texture(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, int fp_iTag,
-                     int fp_iData1, int fp_iData2, int fp_iData3);
-void RESLOAD_Technique(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, int fp_iTag,
-                       int fp_iData1, int fp_iData2, int fp_iData3);
-void RESLOAD_Font(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, int fp_iTag,
-                  int fp_iData1, int fp_iData2, int fp_iData3);
-void RESLOAD_Sound(const char* fp_pszFilename, int fp_iOffset, int fp_iSize, const char* fp_pszID,
-                   int fp_iTag, int fp_iData1, int fp_iData2, int fp_iData3);
-void RESLOAD_Music(const char* fp_pszFilename, int fp_iOffset, int fp_iSize, const char* fp_pszID,
-                   int fp_iTag, int fp_iData1, int fp_iData2, int fp_iData3);
-void RESLOAD_Playlist(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, int fp_iTag,
-                      int fp_iData1, int fp_iData2, int fp_iData3);
-void RESLOAD_Script(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, int fp_iTag,
-                    int fp_iData1, int fp_iData2, int fp_iData3);
 
 // The descriptor indexing shared by XML mode and the pack builder: reads the respack
 // descriptor at fp_strPath and adds one record per child to fp_Store, with file paths

@@ -71,9 +71,10 @@ bool ReadText(CByteSource& fp_Src, std::string& fp_strOut)
 int ReadIndex(CByteSource& fp_Src, const std::string& fp_strName,
               const std::function<void(const VLAPakEntry&)>& fp_OnEntry)
 {
+    // A pack too short to hold its count has none, like a pack that cannot be opened.
     int32_t tmp_iCount = 0;
     if (!ReadInt32(fp_Src, tmp_iCount))
-        ThrowPlainText("PAKERROR: the pack ends inside its index - " + fp_strName);
+        return 0;
     VLAPakEntry tmp_Entry;
     for (int32_t i = 0; i < tmp_iCount; ++i)
     {

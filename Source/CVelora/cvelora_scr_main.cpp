@@ -171,16 +171,6 @@ void CVelora::LoadScriptFromBuffer(const char* fp_pData, size_t fp_uiSize,
     LogAddEmptyLines(1);
 }
 
-// The SCRIPT loader: the resource's strID names the chunk.
-void RESLOAD_Script(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, int, int, int, int)
-{
-    Checkpoint(kFileID);
-    CVelora* tmp_pVLA = GetEngine();
-    EHSAssert(tmp_pVLA != nullptr);
-    tmp_pVLA->LoadScriptFromBuffer(reinterpret_cast<const char*>(fp_pData),
-                                   fp_iSize > 0 ? static_cast<size_t>(fp_iSize) : 0, fp_pszID);
-}
-
 // ---- Script API boundary ----
 
 std::vector<SGlueEntry> GetScriptAPITable()

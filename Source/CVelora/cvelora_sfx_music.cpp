@@ -21,15 +21,6 @@ VLAMusic* GetMusicOrNull(TItemsManager<VLAMusic>* fp_pMusic, int fp_iID)
 }
 } // namespace
 
-void RESLOAD_Music(const char* fp_pszFilename, int fp_iOffset, int fp_iSize, const char* fp_pszID,
-                   int fp_iTag, int fp_iData1, int /*fp_iData2*/, int /*fp_iData3*/)
-{
-    CVelora* tmp_pVLA = GetEngine();
-    EHSAssert(tmp_pVLA != nullptr);
-    tmp_pVLA->LoadMusic(fp_pszFilename, fp_pszID, fp_iTag, static_cast<uint32_t>(fp_iOffset),
-                        static_cast<uint32_t>(fp_iSize), fp_iData1);
-}
-
 int CVelora::LoadMusic(const std::string& fp_strFile, const std::string& fp_strID, int fp_iTag,
                        uint32_t fp_uiOffset, uint32_t fp_uiSize, int fp_iData1)
 {

@@ -29,16 +29,6 @@ int FindSoundSilently(TItemsManager<VLASound>* fp_pSounds, const std::string& fp
 }
 } // namespace
 
-void RESLOAD_Sound(const char* fp_pszFilename, int fp_iOffset, int fp_iSize, const char* fp_pszID,
-                   int fp_iTag, int fp_iData1, int fp_iData2, int fp_iData3)
-{
-    CVelora* tmp_pVLA = GetEngine();
-    EHSAssert(tmp_pVLA != nullptr);
-    tmp_pVLA->LoadSound(fp_pszFilename, fp_pszID, fp_iTag, fp_iData1 == 1,
-                        fp_iData2 > 1 ? fp_iData2 : 1, fp_iData3 == 1,
-                        static_cast<uint32_t>(fp_iOffset), static_cast<uint32_t>(fp_iSize));
-}
-
 int CVelora::LoadSound(const std::string& fp_strFile, const std::string& fp_strID, int fp_iTag,
                        bool fp_bStream, int fp_iMaxPlaybacks, bool fp_bNoOverride,
                        uint32_t fp_uiOffset, uint32_t fp_uiSize)

@@ -4,6 +4,7 @@
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_ehs.h"
 #include "CVelora/cvelora_log.h"
+#include "CVelora/cvelora_res_loaders.h"
 #include "CVelora/cvelora_utils_xml.h"
 
 #include <new>
@@ -82,8 +83,8 @@ void CXMLVarFloat::SetFromText(const std::string& fp_strText)
 void RESLOAD_XMLData(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, int /*fp_iTag*/,
                      int /*fp_iData1*/, int /*fp_iData2*/, int /*fp_iData3*/)
 {
-    Checkpoint(kFileID);
-    const CVelora* tmp_pVLA = GetEngine();
+    Checkpoint(kResLoaderFileID);
+    const CVelora* tmp_pVLA = FetchLoaderEngine();
     const bool tmp_bDecode = tmp_pVLA != nullptr && tmp_pVLA->m_bXMLEncryption;
 
     CXMLDocument tmp_Doc;

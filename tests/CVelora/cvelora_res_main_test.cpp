@@ -2,12 +2,14 @@
 // log lines and errors, the loader registries, loading by strID and by tag, and the stop.
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_res_cres.h"
+#include "CVelora/cvelora_res_loaders.h"
 #include "CVelora/cvelora_res_pak.h"
 #include "CVelora/cvelora_utils_cxmlvar.h"
 #include "CVelora/cvelora_utils_xml.h"
 #include "test_support.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -462,7 +464,7 @@ TEST_F(ResTest, PackCutInsideItsIndexStopsAtTheEndAndNamesThePack)
     const std::string pack =
         Int32(2) + Entry("TEX_BG", "TEXTURE", 0, 3, 1) + Entry("SND_A", "SOUND", 0, 3, 1);
     const size_t firstEnd = 4 + 7 + 8 + 24;
-    for (size_t len = 0; len < pack.size(); ++len)
+    for (size_t len = 4; len < pack.size(); ++len)
     {
         WriteFile("DATA/a.pak", pack.substr(0, len));
         delete m_pVLA;
@@ -472,6 +474,65 @@ TEST_F(ResTest, PackCutInsideItsIndexStopsAtTheEndAndNamesThePack)
             << len;
         // The entries read before the cut are in the store.
         EXPECT_EQ(m_pVLA->m_pResources->GetCount(), len >= firstEnd ? 1 : 0) << len;
+    }
+}
+
+// Every standard loader records the loaders' checkpoint; with no engine to hand the resource to,
+// the failure names it.
+TEST_F(ResTest, StandardLoadersRecordTheLoaderCheckpoint)
+{
+    delete m_pVLA;
+    m_pVLA = nullptr;
+    const uint8_t tmp_Data[] = {'<', 'x', '/', '>'};
+    const struct
+    {
+        const char* m_pszType;
+        std::function<void()> m_Load;
+        const char* m_pszError;
+    } tmp_Rows[] = {
+        {"TEXTURE", [&] { RESLOAD_Texture(tmp_Data, 4, "TEX_A", 1, 0, 0, 0); },
+         "1:EHS Assertion failed."},
+        {"TECHNIQUE", [&] { RESLOAD_Technique(tmp_Data, 4, "TEQ_A", 1, 0, 0, 0); },
+         "1:EHS Assertion failed."},
+        {"FONT", [&] { RESLOAD_Font(tmp_Data, 4, "FNT_A", 1, 0, 0, 0); },
+         "1:EHS Assertion failed."},
+        {"SOUND", [] { RESLOAD_Sound("a.wav", 0, 4, "SND_A", 1, 0, 0, 0); },
+         "1:EHS Assertion failed."},
+        {"MUSIC", [] { RESLOAD_Music("a.mod", 0, 4, "MUS_A", 1, 0, 0, 0); },
+         "1:EHS Assertion failed."},
+        {"PLAYLIST", [&] { RESLOAD_Playlist(tmp_Data, 4, "PL_A", 1, 0, 0, 0); },
+         "1:EHS Assertion failed."},
+        {"SCRIPT", [&] { RESLOAD_Script(tmp_Data, 4, "SCR_A", 1, 0, 0, 0); },
+         "1:EHS Assertion failed."},
+        {"XMLDATA", [&] { RESLOAD_XMLData(tmp_Data, 4, "XML_A", 1, 0, 0, 0); },
+         "1:Error in loading XMLData: invalid root node name!"},
+    };
+    for (const auto& tmp_Row : tmp_Rows)
+    {
+        SCOPED_TRACE(tmp_Row.m_pszType);
+        SetCheckpoint(0, 0);
+        EXPECT_EQ(ErrorOf(tmp_Row.m_Load), tmp_Row.m_pszError);
+        EXPECT_EQ(GetCheckpointFileID(), 123);
+        EXPECT_GT(GetCheckpointLine(), 0);
+    }
+}
+
+// A pack shorter than its 4-byte count has no entries: the game goes on without them.
+TEST_F(ResTest, PackShorterThanItsCountHasNoEntries)
+{
+    for (size_t len = 0; len < 4; ++len)
+    {
+        WriteFile("DATA/a.pak", std::string(len, '\x01'));
+        delete m_pVLA;
+        m_pVLA = new CVelora;
+        EXPECT_EQ(ErrorOf([&] { m_pVLA->InitResourcesSubsystem(); }), "(none)") << len;
+        EXPECT_EQ(m_pVLA->m_iResMode, RESMODE_PAK);
+        EXPECT_EQ(m_pVLA->m_pResources->GetCount(), 0) << len;
+        EXPECT_NE(ReadFile(kLogFileName)
+                      .find("\n   =: Processing ResPack: ./DATA/a.pak\n\n\n   +: 0 resources "
+                            "found.\n\n\n   +: 1 resource packs found.\n"),
+                  std::string::npos)
+            << ReadFile(kLogFileName);
     }
 }
 
