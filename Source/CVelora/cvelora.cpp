@@ -5,6 +5,9 @@
 #include "Platform/plat_sys.h"
 #include "Platform/plat_window.h"
 
+#include <exception>
+#include <iterator>
+
 namespace
 {
 constexpr int kFileID = 112;
@@ -26,36 +29,72 @@ CVelora::CVelora()
 CVelora::~CVelora()
 {
     Checkpoint(kFileID);
-    if (m_bFatalShutdown && m_pfnTermination != nullptr)
-        m_pfnTermination();
-
-    // Subsystems stop in this order, each only if it was started:
-    // input, sound, graphics, resources, scripts.
-    if (m_bInpInitialised)
-        InpDeinit();
-
-    if (m_bSfxInitialised)
-        DeinitSoundSubsystem();
-
-    if (m_bGfxStarted)
-        GfxDeinit();
-
-    if (m_bResInitialised)
-        DeinitResourcesSubsystem();
-
-    if (m_bScrInitialised)
-        DeinitScriptsSubsystem();
-
-    LogAddEmptyLines(1);
-    LogAddSeparator(1);
-    LogAddSeparator(1);
-    LogAddEntry("End of log.", 3);
-    LogAddSeparator(1);
-    LogAddSeparator(1);
-    LogAddEmptyLines(1);
-
+    while (true)
+    {
+        try
+        {
+            Shutdown();
+            break;
+        }
+        catch (...)
+        {
+            ReportFatalErrorRecord(std::current_exception());
+        }
+    }
     if (g_pEngine == this)
         g_pEngine = nullptr;
+}
+
+void CVelora::Shutdown()
+{
+    Checkpoint(kFileID);
+    // Subsystems stop in this order, each only if it was started.
+    using Step = void (*)(CVelora&);
+    static constexpr Step kSteps[] = {
+        [](CVelora& v)
+        {
+            if (v.m_bFatalShutdown && v.m_pfnTermination != nullptr)
+                v.m_pfnTermination();
+        },
+        [](CVelora& v)
+        {
+            if (v.m_bInpInitialised)
+                v.InpDeinit();
+        },
+        [](CVelora& v)
+        {
+            if (v.m_bSfxInitialised)
+                v.DeinitSoundSubsystem();
+        },
+        [](CVelora& v)
+        {
+            if (v.m_bGfxStarted)
+                v.GfxDeinit();
+        },
+        [](CVelora& v)
+        {
+            if (v.m_bResInitialised)
+                v.DeinitResourcesSubsystem();
+        },
+        [](CVelora& v)
+        {
+            if (v.m_bScrInitialised)
+                v.DeinitScriptsSubsystem();
+        },
+        [](CVelora& v)
+        {
+            v.LogAddEmptyLines(1);
+            v.LogAddSeparator(1);
+            v.LogAddSeparator(1);
+            v.LogAddEntry("End of log.", 3);
+            v.LogAddSeparator(1);
+            v.LogAddSeparator(1);
+            v.LogAddEmptyLines(1);
+        },
+    };
+    // A step is counted before it runs: one that raised is not tried again.
+    while (m_iTeardownStep < static_cast<int>(std::size(kSteps)))
+        kSteps[m_iTeardownStep++](*this);
 }
 
 void CVelora::SetAppName(const std::string& fp_strName, const std::string& fp_strVersion)

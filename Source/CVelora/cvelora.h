@@ -47,9 +47,17 @@ class CVelora
 {
 public:
     CVelora();
+    // Runs what is left of the teardown (Shutdown); an error raised there gets the fatal
+    // report and the teardown goes on with the next step.
     ~CVelora();
     CVelora(const CVelora&) = delete;
     CVelora& operator=(const CVelora&) = delete;
+
+    // The ordered teardown: the termination callback (fatal shutdown only), the stops of the
+    // started subsystems (input, sound, graphics, resources, scripts) and "End of log.". Each
+    // step runs at most once, so a call after a step raised goes on with the next one. The
+    // owner calls it before deleting the engine, so that its errors reach the top-level handler.
+    void Shutdown();
 
     void SetAppName(const std::string& fp_strName, const std::string& fp_strVersion);
     void RegisterCallback(VLACallback fp_pfnFunc, int fp_iKind);
@@ -93,6 +101,7 @@ public:
     VLACallback m_pfnTermination = nullptr;
     bool m_bXMLEncryption = false;
     bool m_bFatalShutdown = false;
+    int m_iTeardownStep = 0; // the next step of Shutdown
 
     // ---- Graphics block ----
     PlatWindow* m_pWindow = nullptr;
@@ -304,8 +313,8 @@ public:
     void SoundResume(int fp_iID);
     void SoundSetAttributes(const std::string& fp_strID, int fp_iFreq, int fp_iVolume, int fp_iPan);
     void SoundSetAttributes(int fp_iID, int fp_iFreq, int fp_iVolume, int fp_iPan);
-    void SoundSlideAttributes(const std::string& fp_strID, int fp_iFreq, int fp_iVolume, int fp_iPan,
-                              int fp_iTime);
+    void SoundSlideAttributes(const std::string& fp_strID, int fp_iFreq, int fp_iVolume,
+                              int fp_iPan, int fp_iTime);
     void SoundSlideAttributes(int fp_iID, int fp_iFreq, int fp_iVolume, int fp_iPan, int fp_iTime);
     uint32_t SoundGetStatus(const std::string& fp_strID);
     uint32_t SoundGetStatus(int fp_iID);
@@ -367,7 +376,8 @@ public:
     void RegisterScriptFunction(const std::string& fp_strName, int (*fp_pfnFunc)(lua_State*));
     // Compiles fp_uiSize bytes of Lua source or bytecode under the chunk name fp_strName and
     // runs the chunk once: the loader behind SCRIPT resources.
-    void LoadScriptFromBuffer(const char* fp_pData, size_t fp_uiSize, const std::string& fp_strName);
+    void LoadScriptFromBuffer(const char* fp_pData, size_t fp_uiSize,
+                              const std::string& fp_strName);
     // Name given to the latest CallScriptFunction; empty before any call.
     const std::string& GetLastCalledLuaFunctionName() const { return m_strLastCalledLuaFunction; }
     void AddScriptParam(const CLuaValue& fp_Value);
@@ -405,3 +415,6 @@ void GameWindowProc(PlatWindow* fp_pWindow, int fp_iMessage, int fp_iParam);
 // routine, deletion; every escaping error is reported. Returns the process exit code (0).
 using VLAGameMain = void (*)(CVelora* fp_pVLA);
 int VeloraProgramEntry(VLAGameMain fp_pfnGameMain);
+// A single-instance lock that could not be taken for another reason than a second instance:
+// the program runs without it, and says so on standard error and in the log.
+void ReportSingleInstanceLockFailure(const std::string& fp_strReason);

@@ -170,35 +170,47 @@ void RunBody(void* fp_pData)
 }
 } // namespace
 
-void ReportFatalError(const std::function<void()>& fp_Body)
+void ReportFatalErrorRecord(const std::exception_ptr& fp_Error)
 {
     try
     {
-        ProtectedCall tmp_Call{&fp_Body, nullptr};
-        const uint32_t tmp_uiFault = PlatRunProtected(RunBody, &tmp_Call);
-        if (tmp_Call.m_Error)
-            std::rethrow_exception(tmp_Call.m_Error);
-        if (tmp_uiFault != 0)
-        {
-            TranslateStructuredException(tmp_uiFault);
-            throw CStructuredException{tmp_uiFault};
-        }
+        std::rethrow_exception(fp_Error);
     }
     catch (const CEHSException& e)
     {
         WriteFatalReport(e);
-        FatalShutdown();
     }
     catch (const char* tmp_pszText)
     {
         VLALogAddEntry(tmp_pszText, 6);
-        FatalShutdown();
     }
     catch (...)
     {
         VLALogAddEntry("EXCEPTION OF UNKNOWN TYPE!", 6);
-        FatalShutdown();
     }
+}
+
+void ReportFatalError(const std::function<void()>& fp_Body)
+{
+    ProtectedCall tmp_Call{&fp_Body, nullptr};
+    const uint32_t tmp_uiFault = PlatRunProtected(RunBody, &tmp_Call);
+    std::exception_ptr tmp_Error = tmp_Call.m_Error;
+    if (!tmp_Error && tmp_uiFault != 0)
+    {
+        try
+        {
+            TranslateStructuredException(tmp_uiFault);
+            throw CStructuredException{tmp_uiFault};
+        }
+        catch (...)
+        {
+            tmp_Error = std::current_exception();
+        }
+    }
+    if (!tmp_Error)
+        return;
+    ReportFatalErrorRecord(tmp_Error);
+    FatalShutdown();
 }
 
 void FatalShutdown()

@@ -2,6 +2,7 @@
 // checkpoints (last file ID and line entered) and the top-level fatal-error handler.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <source_location>
 #include <string>
@@ -83,6 +84,10 @@ void TranslateStructuredException(unsigned int fp_uiCode);
 // Runs fp_Body inside the top-level handler: faults become records, and every error that
 // escapes is reported (both files) before the engine is shut down in order.
 void ReportFatalError(const std::function<void()>& fp_Body);
+
+// The report of one caught error, as the top-level handler writes it (an engine error in both
+// files, a plain text or anything else in the log only), without the shutdown.
+void ReportFatalErrorRecord(const std::exception_ptr& fp_Error);
 
 // Sets the engine's fatal-shutdown flag and deletes it; no-op when there is no engine.
 void FatalShutdown();

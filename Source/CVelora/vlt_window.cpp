@@ -5,6 +5,9 @@
 #include "Platform/plat_sys.h"
 #include "Platform/plat_window.h"
 
+#include <cstdio>
+#include <new>
+
 namespace
 {
 constexpr int kFileID = 111;
@@ -24,17 +27,33 @@ void SetWindowActive(bool fp_bActive)
 
 int VeloraProgramEntry(VLAGameMain fp_pfnGameMain)
 {
-    if (!PlatAcquireSingleInstance("Velora2D App"))
+    std::string tmp_strLockError;
+    const PlatInstanceLock tmp_Lock = PlatAcquireSingleInstance("Velora2D App", &tmp_strLockError);
+    if (tmp_Lock == PlatInstanceLock::HeldElsewhere)
         return 0;
     ReportFatalError(
-        [fp_pfnGameMain]
+        [fp_pfnGameMain, tmp_Lock, &tmp_strLockError]
         {
             Checkpoint(kFileID);
-            CVelora* tmp_pVLA = new CVelora;
+            CVelora* tmp_pVLA = new (std::nothrow) CVelora;
+            if (tmp_pVLA == nullptr)
+                ThrowGeneral("Cannot create CVelora object!");
+            if (tmp_Lock == PlatInstanceLock::Failed)
+                ReportSingleInstanceLockFailure(tmp_strLockError);
             fp_pfnGameMain(tmp_pVLA);
+            // The teardown runs before the delete: its errors reach the handler here.
+            tmp_pVLA->Shutdown();
             delete tmp_pVLA;
         });
     return 0;
+}
+
+void ReportSingleInstanceLockFailure(const std::string& fp_strReason)
+{
+    const std::string tmp_strText =
+        "Cannot take the single-instance lock (" + fp_strReason + "); running without it.";
+    std::fprintf(stderr, "%s\n", tmp_strText.c_str());
+    VLALogAddEntry(tmp_strText, 5);
 }
 
 void CreateGameWindow(PlatWindow*& fp_pWindow, int fp_iWidth, int fp_iHeight, bool fp_bWindowed)

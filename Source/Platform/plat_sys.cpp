@@ -21,22 +21,57 @@
 #include <thread>
 #include <unistd.h>
 
-bool PlatAcquireSingleInstance(const std::string& fp_strName)
+namespace
 {
-    const char* tmp_pszRuntime = std::getenv("XDG_RUNTIME_DIR");
-    std::string tmp_strPath =
-        (tmp_pszRuntime != nullptr && *tmp_pszRuntime != '\0') ? tmp_pszRuntime : "/tmp";
-    tmp_strPath += "/" + fp_strName + ".lock";
-    const int tmp_iFd = open(tmp_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+PlatInstanceLock TryLockFile(const std::string& fp_strPath, std::string& fp_strError)
+{
+    const int tmp_iFd = open(fp_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (tmp_iFd < 0)
-        return false;
-    if (flock(tmp_iFd, LOCK_EX | LOCK_NB) != 0)
     {
-        close(tmp_iFd);
-        return false;
+        fp_strError = fp_strPath + ": " + std::strerror(errno);
+        return PlatInstanceLock::Failed;
     }
-    // The descriptor stays open, and the lock held, until the process ends.
-    return true;
+    if (flock(tmp_iFd, LOCK_EX | LOCK_NB) == 0)
+        return PlatInstanceLock::Acquired; // the descriptor stays open until the process ends
+    const int tmp_iError = errno;
+    close(tmp_iFd);
+    if (tmp_iError == EWOULDBLOCK)
+        return PlatInstanceLock::HeldElsewhere;
+    fp_strError = fp_strPath + ": " + std::strerror(tmp_iError);
+    return PlatInstanceLock::Failed;
+}
+
+std::string NonEmptyEnv(const char* fp_pszName)
+{
+    const char* tmp_pszValue = std::getenv(fp_pszName);
+    return tmp_pszValue != nullptr ? tmp_pszValue : "";
+}
+} // namespace
+
+PlatInstanceLock PlatAcquireSingleInstance(const std::string& fp_strName, std::string* fp_pstrError)
+{
+    // The runtime directory may be missing or another user's (after su): then the shared
+    // temporary directory, under a name of this user's own.
+    std::string tmp_strRuntimeError;
+    const std::string tmp_strRuntime = NonEmptyEnv("XDG_RUNTIME_DIR");
+    if (!tmp_strRuntime.empty())
+    {
+        const PlatInstanceLock tmp_Result =
+            TryLockFile(tmp_strRuntime + "/" + fp_strName + ".lock", tmp_strRuntimeError);
+        if (tmp_Result != PlatInstanceLock::Failed)
+            return tmp_Result;
+    }
+    std::string tmp_strTemp = NonEmptyEnv("TMPDIR");
+    if (tmp_strTemp.empty())
+        tmp_strTemp = "/tmp";
+    std::string tmp_strTempError;
+    const PlatInstanceLock tmp_Result =
+        TryLockFile(tmp_strTemp + "/" + fp_strName + "-" + std::to_string(getuid()) + ".lock",
+                    tmp_strTempError);
+    if (tmp_Result == PlatInstanceLock::Failed && fp_pstrError != nullptr)
+        *fp_pstrError = tmp_strRuntimeError.empty() ? tmp_strTempError
+                                                    : tmp_strRuntimeError + "; " + tmp_strTempError;
+    return tmp_Result;
 }
 
 namespace

@@ -7,9 +7,17 @@
 #include <string>
 #include <vector>
 
-// Takes the process-wide lock named fp_strName (an flock'ed file in $XDG_RUNTIME_DIR, else
-// /tmp). False when another process holds it or it cannot be created. Kept until exit.
-bool PlatAcquireSingleInstance(const std::string& fp_strName);
+enum class PlatInstanceLock
+{
+    Acquired,      // this process holds the lock until it exits
+    HeldElsewhere, // another process holds it: a second instance
+    Failed,        // no lock file could be opened or locked; fp_pstrError says why
+};
+// Takes the process-wide lock named fp_strName: an flock'ed file "<name>.lock" in
+// $XDG_RUNTIME_DIR when that works, else "<name>-<uid>.lock" in $TMPDIR or /tmp (named per user,
+// so that another user's file there changes nothing).
+PlatInstanceLock PlatAcquireSingleInstance(const std::string& fp_strName,
+                                           std::string* fp_pstrError = nullptr);
 
 // Monotonic milliseconds (wraps like a 32-bit counter).
 uint32_t PlatGetTime();

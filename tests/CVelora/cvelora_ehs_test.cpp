@@ -1,6 +1,9 @@
 // Fatal-error reports: the three handler branches, processor faults translated in a child
 // process, appended reports, and the single-instance guard.
+#include "../Platform/audio_test_files.h"
 #include "CVelora/cvelora.h"
+#include "CVelora/cvelora_sfx_classes.h"
+#include "Platform/plat_audio.h"
 #include "Platform/plat_sys.h"
 #include "test_support.h"
 
@@ -8,7 +11,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <new>
+#include <cstdlib>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,10 +240,100 @@ TEST_F(FatalTest, ErrorBeforeTheEngineExistsIsStillReported)
 TEST_F(FatalTest, SecondInstanceExitsAtOnceAndLeavesTheLogAlone)
 {
     // This process plays the first instance.
-    ASSERT_TRUE(PlatAcquireSingleInstance("Velora2D App"));
+    ASSERT_EQ(PlatAcquireSingleInstance("Velora2D App"), PlatInstanceLock::Acquired);
     WriteFile(kLogFileName, "first instance\n");
     static bool s_bRan = false;
     EXPECT_EQ(VeloraProgramEntry([](CVelora*) { s_bRan = true; }), 0);
     EXPECT_FALSE(s_bRan);
     EXPECT_EQ(ReadFile(kLogFileName), "first instance\n");
+}
+
+// While armed, the engine's allocation fails (the nothrow form, which the entry uses).
+namespace
+{
+bool g_bFailEngineAllocation = false;
+} // namespace
+
+void* operator new(std::size_t fp_uSize, const std::nothrow_t&) noexcept
+{
+    if (g_bFailEngineAllocation && fp_uSize == sizeof(CVelora))
+        return nullptr;
+    return std::malloc(fp_uSize != 0 ? fp_uSize : 1);
+}
+
+namespace
+{
+size_t Count(const std::string& fp_strText, const std::string& fp_strPart)
+{
+    size_t tmp_uCount = 0;
+    for (size_t i = fp_strText.find(fp_strPart); i != std::string::npos;
+         i = fp_strText.find(fp_strPart, i + 1))
+        ++tmp_uCount;
+    return tmp_uCount;
+}
+} // namespace
+
+TEST_F(FatalTest, EngineThatCannotBeAllocatedIsReported)
+{
+    g_bFailEngineAllocation = true;
+    const int rc = RunProgramInChild([](CVelora* vla) { vla->SetAppName("Never", "v.1"); });
+    g_bFailEngineAllocation = false;
+    ASSERT_EQ(rc, 0);
+    const std::string log = ReadFile(kLogFileName);
+    EXPECT_NE(log.find(" !!!: Error type: General.\n !!!: Error code: 0\n"
+                       " !!!: Error desc: Cannot create CVelora object!\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Starting Never"), std::string::npos);
+    EXPECT_EQ(log.find("End of log."), std::string::npos);
+    EXPECT_NE(ReadFile("ehslog.txt").find("Exception desc: Cannot create CVelora object!\n"),
+              std::string::npos);
+}
+
+// A subsystem stop that raises during the normal shutdown: the ordinary report, then the rest
+// of the teardown, once, with no second run of the game's shutdown.
+TEST_F(FatalTest, ErrorDuringNormalShutdownIsReportedAndTheTeardownEndsOnce)
+{
+    WriteFile("a.wav", MakeConstWav(0.5f, 100));
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int rc = RunProgramInChild(
+        [](CVelora* vla)
+        {
+            vla->RegisterCallback(OnTermination, VLACB_TERMINATION);
+            vla->InitResourcesSubsystem();
+            vla->m_bGfxDeviceCreated = true; // the sound start needs no picture here
+            vla->InitSoundSubsystem(44100);
+            const int id = vla->LoadSound("a.wav", "SND_A", 0, false, 1, false, 0, 0);
+            // The mixer loses the sample behind the engine's back: its stop at shutdown fails.
+            PlatAudioSampleFree(vla->m_pSounds->GetItem(id)->m_hSample);
+        });
+    ASSERT_EQ(rc, 0);
+    const std::string log = ReadFile(kLogFileName);
+    EXPECT_EQ(Count(log, "Deinitializing Sound and Music Subsystem..."), 1u) << log;
+    const size_t report = log.find(" !!!: Error desc: Cannot stop sample!\n");
+    ASSERT_NE(report, std::string::npos) << log;
+    EXPECT_EQ(Count(log, " !!!: Fatal error!\n"), 1u);
+    // The resources still stop, after the report; the log ends once.
+    EXPECT_GT(log.find("Deinitializing Resources Subsystem..."), report);
+    EXPECT_EQ(Count(log, "Deinitializing Resources Subsystem..."), 1u);
+    EXPECT_EQ(Count(log, "End of log."), 1u);
+    EXPECT_EQ(log.substr(log.size() - kClosing.size()), kClosing);
+    EXPECT_EQ(log.find("termination callback"), std::string::npos);
+    EXPECT_NE(ReadFile("ehslog.txt").find("Exception type: General.\n"), std::string::npos);
+}
+
+// A lock file that cannot be made is no second instance: the game runs and says why.
+TEST_F(FatalTest, LockThatCannotBeMadeIsReportedAndTheGameRuns)
+{
+    mkdir("tmp", 0755);
+    setenv("TMPDIR", (m_strDir + "/tmp").c_str(), 1);
+    mkdir("Velora2D App.lock", 0755);
+    mkdir(("tmp/Velora2D App-" + std::to_string(getuid()) + ".lock").c_str(), 0755);
+    const int rc = RunProgramInChild([](CVelora* vla) { vla->SetAppName("Lock test", "v.1"); });
+    unsetenv("TMPDIR");
+    ASSERT_EQ(rc, 0);
+    const std::string log = ReadFile(kLogFileName);
+    EXPECT_EQ(log.rfind(" !: Cannot take the single-instance lock (", 0), 0u) << log;
+    EXPECT_NE(log.find("Starting Lock test v.1"), std::string::npos);
+    EXPECT_NE(log.find("End of log."), std::string::npos);
 }

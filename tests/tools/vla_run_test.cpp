@@ -238,6 +238,27 @@ end
     EXPECT_EQ(p.At(119, 80), 0x000000u);
 }
 
+// The generator behind playlists and math.random is seeded anew on every run.
+TEST_F(VlaRunTest, EveryRunDrawsADifferentRandomSequence)
+{
+    MakeGame("function OnFrame()\n"
+             "    VLA_LOG_AddEntry(\"draws \" .. math.random(1000000) .. \" \" .. "
+             "math.random(1000000) .. \" \" .. math.random(1000000))\n"
+             "    return false\n"
+             "end\n");
+    std::vector<std::string> tmp_Draws;
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(RunVla("run game --windowed"), 0) << ReadFile("vla.err");
+        const std::string tmp_strLog = ReadFile("game/gamelog.txt");
+        const size_t tmp_uAt = tmp_strLog.find("\ndraws ");
+        ASSERT_NE(tmp_uAt, std::string::npos) << tmp_strLog;
+        tmp_Draws.push_back(
+            tmp_strLog.substr(tmp_uAt, tmp_strLog.find('\n', tmp_uAt + 1) - tmp_uAt));
+    }
+    EXPECT_NE(tmp_Draws[0], tmp_Draws[1]);
+}
+
 TEST_F(VlaRunTest, UsageErrors)
 {
     const struct
@@ -265,19 +286,36 @@ TEST_F(VlaRunTest, ScriptsWithoutOnFrameAreAnError)
               std::string::npos);
 }
 
-// The example runs as shipped: from a copy laid out like the repository.
-TEST_F(VlaRunTest, ExampleGameRuns)
+// The example runs as shipped, with sound and on a machine without a sound card: from a copy
+// laid out like the repository.
+TEST_F(VlaRunTest, ExampleGameRunsWithAndWithoutSoundCard)
 {
     std::filesystem::create_directories("examples");
     std::filesystem::copy(std::string(VELORA_EXAMPLES_DIR) + "/script_quads",
                           "examples/script_quads", std::filesystem::copy_options::recursive);
     std::filesystem::create_directory_symlink(std::string(VELORA_GAME_DATA_DIR) + "/..", "game");
-    ASSERT_EQ(RunVla("run examples/script_quads --windowed", "VLA_EXAMPLE_FRAMES=5"), 0)
-        << ReadFile("vla.err");
-    const std::string tmp_strLog = ReadFile("examples/script_quads/gamelog.txt");
-    EXPECT_NE(tmp_strLog.find("\nExample ended after 5 frames.\n"), std::string::npos)
-        << tmp_strLog;
-    EXPECT_EQ(tmp_strLog.find("!!!"), std::string::npos);
+    const struct
+    {
+        const char* m_pszDriver;
+        bool m_bSoundCard;
+    } tmp_Rows[] = {{"dummy", true}, {"no-such-driver", false}};
+    for (const auto& tmp_Row : tmp_Rows)
+    {
+        SCOPED_TRACE(tmp_Row.m_pszDriver);
+        std::filesystem::remove("examples/script_quads/ehslog.txt");
+        ASSERT_EQ(
+            RunVla("run examples/script_quads --windowed",
+                   std::string("VLA_EXAMPLE_FRAMES=5 SDL_AUDIODRIVER=") + tmp_Row.m_pszDriver),
+            0)
+            << ReadFile("vla.err") << ReadFile("examples/script_quads/gamelog.txt");
+        const std::string tmp_strLog = ReadFile("examples/script_quads/gamelog.txt");
+        EXPECT_NE(tmp_strLog.find("\nExample ended after 5 frames.\n"), std::string::npos)
+            << tmp_strLog;
+        EXPECT_EQ(tmp_strLog.find("!!!"), std::string::npos);
+        EXPECT_EQ(tmp_strLog.find(" !: No sound card available!\n") == std::string::npos,
+                  tmp_Row.m_bSoundCard);
+        EXPECT_FALSE(std::filesystem::exists("examples/script_quads/ehslog.txt"));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <sstream>
 
 namespace
@@ -118,6 +119,9 @@ void RunScriptHost(CVelora* fp_pVLA)
     fp_pVLA->InitScriptsSubsystem();
     new CVeloraGUI();
     fp_pVLA->RegisterScriptFunction(kRenderGUIFunction, glue_VLARUN_RenderGUI);
+    // Before the scripts run: their math.random draws from this generator too, and playlists
+    // must not play the same order on every run.
+    std::srand(PlatGetTickCount());
     if (g_Options.m_Tags.empty())
         fp_pVLA->LoadResources(0);
     for (int tmp_iTag : g_Options.m_Tags)
@@ -161,15 +165,23 @@ int VlaRunMain(const VlaArgs& fp_Args)
     std::filesystem::current_path(g_Options.m_strDir, tmp_Ec);
     if (tmp_Ec)
         return VlaFail("run: cannot enter " + g_Options.m_strDir + ": " + tmp_Ec.message());
-    if (!PlatAcquireSingleInstance("Velora2D App"))
+    std::string tmp_strLockError;
+    const PlatInstanceLock tmp_Lock = PlatAcquireSingleInstance("Velora2D App", &tmp_strLockError);
+    if (tmp_Lock == PlatInstanceLock::HeldElsewhere)
         return VlaFail("run: another Velora2D program is running");
 
     g_bRunCompleted = false;
     ReportFatalError(
-        []
+        [tmp_Lock, &tmp_strLockError]
         {
-            CVelora* tmp_pVLA = new CVelora;
+            CVelora* tmp_pVLA = new (std::nothrow) CVelora;
+            if (tmp_pVLA == nullptr)
+                ThrowGeneral("Cannot create CVelora object!");
+            if (tmp_Lock == PlatInstanceLock::Failed)
+                ReportSingleInstanceLockFailure(tmp_strLockError);
             RunScriptHost(tmp_pVLA);
+            // The teardown runs before the delete: its errors end the run as fatal ones.
+            tmp_pVLA->Shutdown();
             delete tmp_pVLA;
             g_bRunCompleted = true;
         });
