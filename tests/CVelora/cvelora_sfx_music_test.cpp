@@ -141,8 +141,11 @@ TEST_F(MusicTest, VolumeSlidesTheCurrentMusic)
     Music(m_iTiny)->Pause();
     EXPECT_EQ(Music(m_iTiny)->GetLevelLeft(), 0.0f);
     EXPECT_EQ(m_pVLA->GetMusicStatus(), kPlatAudioPaused);
+    m_pVLA->MusicSetVolume(10, 0);
     Music(m_iTiny)->Resume();
     EXPECT_EQ(m_pVLA->GetMusicStatus(), kPlatAudioPlaying);
+    RenderMs(100);
+    EXPECT_NEAR(Music(m_iTiny)->GetLevelLeft() + Music(m_iTiny)->GetLevelRight(), tmp_fHalf, 0.02f);
 }
 
 TEST_F(MusicTest, InactiveWindowDropsMusicRequests)

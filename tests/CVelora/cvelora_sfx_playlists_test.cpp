@@ -246,9 +246,13 @@ TEST_F(PlaylistTest, SettingTheCurrentPlaylistAgainChangesNothing)
     RenderMs(3100);
     m_pVLA->UpdateMusic();
     EXPECT_EQ(m_pVLA->m_iCurrentMusic, 1); // the looped MUS_A faded out; the playlist took over
+    const float tmp_fBefore = RenderMs(200);
+    ASSERT_GT(tmp_fBefore, 0.1f);
     m_pVLA->PlaylistSet(tmp_iID);
     RenderMs(500);
-    EXPECT_EQ(m_pVLA->GetMusicStatus(), kPlatAudioPlaying); // no fade
+    // No fade: a 3000 ms one would have taken a fifth off the level by now.
+    EXPECT_NEAR(RenderMs(200), tmp_fBefore, tmp_fBefore * 0.05f);
+    EXPECT_EQ(m_pVLA->GetMusicStatus(), kPlatAudioPlaying);
     // Stop fades out and ends the playlist: nothing follows.
     m_pVLA->PlaylistStop();
     EXPECT_EQ(m_pVLA->m_iCurrentPlaylist, -1);
