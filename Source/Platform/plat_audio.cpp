@@ -1,7 +1,10 @@
 // Audio output: the software mixer, its SDL device, and the decoders behind samples (libsndfile,
 // decoded at load), streams (libsndfile, decoded while playing) and modules (libopenmpt).
-// Every public call runs on the main thread; the mixer runs on SDL's audio thread. All mixer
-// state lives in g_Mixer and is touched only under g_Mixer.lock (see the field comments).
+// Every public call runs on the main thread; the mixer runs on SDL's audio thread, and a feeder
+// thread decodes streams ahead and frees finished voices, so that the audio callback only mixes:
+// it reads no file, parses no module and frees nothing. All mixer state lives in g_Mixer and is
+// touched only under g_Mixer.lock (see the field comments); that lock is never held across file
+// reads or module parsing.
 #include "Platform/plat_audio.h"
 
 #include <SDL.h>
@@ -11,18 +14,39 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
 {
 
 constexpr int kChunkFrames = 256;
+// Frames a stream keeps decoded ahead of the mixer (about 0.7 s at 44100 Hz).
+constexpr size_t kAheadFrames = 32768;
+
+// ---- Where the work happens ----------------------------------------------------------------
+
+// How deep this thread holds g_Mixer.lock, and whether it is mixing output right now.
+thread_local int t_iMixerLockDepth = 0;
+thread_local bool t_bMixing = false;
+
+// What the audio thread must never do, counted for tests.
+struct WorkCounters
+{
+    std::atomic<int> fileReadsInMix{0};
+    std::atomic<int> fileReadsUnderLock{0};
+    std::atomic<int> parsesUnderLock{0};
+    std::atomic<int> voicesFreedInMix{0};
+    std::atomic<int> callbackMixes{0};
+};
+WorkCounters g_Counters;
 constexpr int kMinFreq = 100;
 constexpr int kMaxFreq = 100000;
 
@@ -93,6 +117,10 @@ sf_count_t RegionSeek(sf_count_t fp_Offset, int fp_iWhence, void* fp_pUser)
 sf_count_t RegionRead(void* fp_pDst, sf_count_t fp_Count, void* fp_pUser)
 {
     auto* tmp_pRegion = static_cast<FileRegion*>(fp_pUser);
+    if (t_bMixing)
+        ++g_Counters.fileReadsInMix;
+    if (t_iMixerLockDepth > 0)
+        ++g_Counters.fileReadsUnderLock;
     if (fp_Count <= 0 || tmp_pRegion->pos >= tmp_pRegion->length)
         return 0;
     const uint64_t tmp_uiWant =
@@ -243,41 +271,108 @@ private:
     size_t m_Pos;
 };
 
+// The decoded frames of one stream, kept ahead of the mixer. The feeder thread (or a direct
+// render, or a play call) decodes into the ring outside the mixer lock; the mixer only takes
+// frames out of it.
+struct StreamFeed
+{
+    // Held while the decoder is used: by the feeder and by the main thread's restarts.
+    std::mutex decodeLock;
+    std::unique_ptr<SoundDecoder> decoder;
+    bool justRewound = false; // decodeLock: a rewind read nothing yet (an empty file ends)
+
+    // Under g_Mixer.lock: interleaved stereo frames in a ring, and the state of the decoding.
+    std::vector<float> ring = std::vector<float>(2 * kAheadFrames);
+    size_t readPos = 0;
+    size_t count = 0;
+    bool loop = false;  // the decoder starts over at the end
+    bool ended = false; // everything up to the end is in the ring
+
+    void Push(const float* fp_pFrames, int fp_iFrames)
+    {
+        for (int i = 0; i < fp_iFrames; ++i)
+        {
+            const size_t tmp_Pos = (readPos + count) % kAheadFrames;
+            ring[2 * tmp_Pos] = fp_pFrames[2 * i];
+            ring[2 * tmp_Pos + 1] = fp_pFrames[2 * i + 1];
+            ++count;
+        }
+    }
+    void Clear()
+    {
+        readPos = count = 0;
+        ended = false;
+    }
+};
+
+void WakeFeeder();
+
 class StreamSource : public Source
 {
 public:
-    explicit StreamSource(std::unique_ptr<SoundDecoder> fp_pDecoder)
-        : m_pDecoder(std::move(fp_pDecoder))
-    {
-    }
+    explicit StreamSource(std::shared_ptr<StreamFeed> fp_pFeed) : m_pFeed(std::move(fp_pFeed)) {}
+    // Under the mixer lock. A ring that runs dry before the end gives silence, not the end.
     int Read(float* fp_pOut, int fp_iFrames) override
     {
-        return m_pDecoder->Read(fp_pOut, fp_iFrames);
+        StreamFeed& f = *m_pFeed;
+        const int tmp_iGot =
+            static_cast<int>(std::min(f.count, static_cast<size_t>(std::max(fp_iFrames, 0))));
+        for (int i = 0; i < tmp_iGot; ++i)
+        {
+            fp_pOut[2 * i] = f.ring[2 * f.readPos];
+            fp_pOut[2 * i + 1] = f.ring[2 * f.readPos + 1];
+            f.readPos = (f.readPos + 1) % kAheadFrames;
+        }
+        f.count -= static_cast<size_t>(tmp_iGot);
+        if (f.count < kAheadFrames / 2 && !f.ended)
+            WakeFeeder();
+        if (tmp_iGot == fp_iFrames || f.ended)
+            return tmp_iGot;
+        std::fill(fp_pOut + 2 * tmp_iGot, fp_pOut + 2 * fp_iFrames, 0.0f);
+        return fp_iFrames;
     }
-    bool Rewind() override { return m_pDecoder->Rewind(); }
+    // The feeder loops the decoder itself.
+    bool Rewind() override { return false; }
 
 private:
-    std::unique_ptr<SoundDecoder> m_pDecoder;
+    std::shared_ptr<StreamFeed> m_pFeed;
 };
+
+// Parses a module from its file bytes; null when libopenmpt rejects them. Never under the
+// mixer lock: a large module takes milliseconds.
+openmpt_module* ParseModule(const std::vector<char>& fp_Bytes)
+{
+    if (t_iMixerLockDepth > 0)
+        ++g_Counters.parsesUnderLock;
+    int tmp_iError = 0;
+    return openmpt_module_create_from_memory2(fp_Bytes.data(), fp_Bytes.size(),
+                                              openmpt_log_func_silent, nullptr, nullptr, nullptr,
+                                              &tmp_iError, nullptr, nullptr);
+}
+
+void DestroyModule(openmpt_module* fp_pModule)
+{
+    if (fp_pModule != nullptr)
+        openmpt_module_destroy(fp_pModule);
+}
 
 class ModuleSource : public Source
 {
 public:
-    ModuleSource(std::vector<char> fp_Bytes, int fp_iRate)
-        : m_Bytes(std::move(fp_Bytes)), m_iRate(fp_iRate)
+    ModuleSource(std::shared_ptr<const std::vector<char>> fp_pBytes, int fp_iRate,
+                 openmpt_module* fp_pModule)
+        : m_pBytes(std::move(fp_pBytes)), m_iRate(fp_iRate), m_pModule(fp_pModule)
     {
     }
-    ~ModuleSource() override { Destroy(); }
+    ~ModuleSource() override { DestroyModule(m_pModule); }
 
-    // Creates the module from the kept file bytes; false when libopenmpt rejects them.
-    bool Create()
+    const std::shared_ptr<const std::vector<char>>& Bytes() const { return m_pBytes; }
+    // Puts a freshly parsed module in place; returns the old one for the caller to destroy
+    // outside the lock.
+    openmpt_module* Exchange(openmpt_module* fp_pModule)
     {
-        Destroy();
-        int tmp_iError = 0;
-        m_pModule = openmpt_module_create_from_memory2(m_Bytes.data(), m_Bytes.size(),
-                                                       openmpt_log_func_silent, nullptr, nullptr,
-                                                       nullptr, &tmp_iError, nullptr, nullptr);
-        return m_pModule != nullptr;
+        std::swap(m_pModule, fp_pModule);
+        return fp_pModule;
     }
     void SetLoop(bool fp_bLoop) { openmpt_module_set_repeat_count(m_pModule, fp_bLoop ? -1 : 0); }
     void SetOrder(int fp_iOrder) { openmpt_module_set_position_order_row(m_pModule, fp_iOrder, 0); }
@@ -291,16 +386,9 @@ public:
     bool Rewind() override { return false; }
 
 private:
-    void Destroy()
-    {
-        if (m_pModule != nullptr)
-            openmpt_module_destroy(m_pModule);
-        m_pModule = nullptr;
-    }
-
-    std::vector<char> m_Bytes;
+    std::shared_ptr<const std::vector<char>> m_pBytes;
     int m_iRate;
-    openmpt_module* m_pModule = nullptr;
+    openmpt_module* m_pModule;
 };
 
 // ---- Channels ------------------------------------------------------------------------------
@@ -340,6 +428,7 @@ struct Channel
     PlatAudioHandle sample = 0; // the owning sample of a voice
     uint64_t serial = 0;        // start order, for taking over the longest-playing voice
     std::unique_ptr<Source> source;
+    std::shared_ptr<StreamFeed> feed; // streams only
     uint32_t state = kPlatAudioStopped;
     bool loop = false;
 
@@ -363,6 +452,15 @@ struct Channel
 
     float peakLeft = 0.0f;
     float peakRight = 0.0f;
+
+    Channel() = default;
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+    ~Channel()
+    {
+        if (t_bMixing)
+            ++g_Counters.voicesFreedInMix;
+    }
 
     bool FetchFrame(float* fp_pFrame)
     {
@@ -431,6 +529,8 @@ struct Mixer
     // (voices are erased when they finish, streams and modules marked stopped).
     std::map<PlatAudioHandle, Sample> samples;
     std::map<PlatAudioHandle, std::unique_ptr<Channel>> channels;
+    // Finished voices, moved out of the mix; the feeder thread frees them.
+    std::vector<std::unique_ptr<Channel>> graveyard;
     PlatAudioHandle nextHandle = 1;
     uint64_t nextSerial = 1;
 
@@ -451,6 +551,49 @@ struct Mixer
 };
 
 Mixer g_Mixer;
+
+// g_Mixer.lock, with this thread's depth counted.
+class MixerLock
+{
+public:
+    MixerLock() : m_Lock(g_Mixer.lock) { ++t_iMixerLockDepth; }
+    ~MixerLock() { --t_iMixerLockDepth; }
+    MixerLock(const MixerLock&) = delete;
+    MixerLock& operator=(const MixerLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> m_Lock;
+};
+
+// The feeder thread: decodes streams ahead and frees finished voices. Woken by the mixer when a
+// ring runs low, and every few milliseconds anyway.
+struct Feeder
+{
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wakeUp;
+    std::atomic<bool> wake{false}; // written by the audio thread without the lock
+    bool stop = false;             // under lock
+
+    // A process that ends without freeing the output still ends the thread cleanly.
+    ~Feeder()
+    {
+        {
+            std::lock_guard<std::mutex> tmp_Lock(lock);
+            stop = true;
+        }
+        wakeUp.notify_one();
+        if (thread.joinable())
+            thread.join();
+    }
+};
+Feeder g_Feeder;
+
+void WakeFeeder()
+{
+    g_Feeder.wake.store(true);
+    g_Feeder.wakeUp.notify_one();
+}
 
 int Fail(int fp_iCode)
 {
@@ -516,16 +659,125 @@ void StopChannel(Channel* fp_pChannel)
     fp_pChannel->peakLeft = fp_pChannel->peakRight = 0.0f;
 }
 
+// Under the lock: stopped voices leave the mix; they are freed later, outside it.
 void EraseStoppedVoices()
 {
     for (auto tmp_It = g_Mixer.channels.begin(); tmp_It != g_Mixer.channels.end();)
     {
         if (tmp_It->second->kind == ChannelKind::Voice &&
             tmp_It->second->state == kPlatAudioStopped)
+        {
+            g_Mixer.graveyard.push_back(std::move(tmp_It->second));
             tmp_It = g_Mixer.channels.erase(tmp_It);
+        }
         else
             ++tmp_It;
     }
+}
+
+void FreeFinishedVoices()
+{
+    std::vector<std::unique_ptr<Channel>> tmp_Dead;
+    {
+        MixerLock tmp_Lock;
+        tmp_Dead.swap(g_Mixer.graveyard);
+    }
+}
+
+// Decodes into the feed's ring until it is full or the data ends, outside the mixer lock.
+void FillFeed(StreamFeed& fp_Feed)
+{
+    std::lock_guard<std::mutex> tmp_DecodeLock(fp_Feed.decodeLock);
+    float tmp_Chunk[kChunkFrames * 2];
+    for (;;)
+    {
+        bool tmp_bLoop = false;
+        {
+            MixerLock tmp_Lock;
+            if (fp_Feed.ended || fp_Feed.count + static_cast<size_t>(kChunkFrames) > kAheadFrames)
+                return;
+            tmp_bLoop = fp_Feed.loop;
+        }
+        const int tmp_iGot = fp_Feed.decoder->Read(tmp_Chunk, kChunkFrames);
+        if (tmp_iGot > 0)
+            fp_Feed.justRewound = false;
+        bool tmp_bEnded = false;
+        if (tmp_iGot < kChunkFrames)
+        {
+            // A looping stream starts over; one with nothing in it after a rewind ends.
+            if (tmp_bLoop && !fp_Feed.justRewound && fp_Feed.decoder->Rewind())
+                fp_Feed.justRewound = true;
+            else
+                tmp_bEnded = true;
+        }
+        MixerLock tmp_Lock;
+        fp_Feed.Push(tmp_Chunk, tmp_iGot);
+        if (tmp_bEnded)
+        {
+            fp_Feed.ended = true;
+            return;
+        }
+    }
+}
+
+// Back to the start of the data, with an empty ring (a flush, or a stream that had ended).
+void RestartFeed(StreamFeed& fp_Feed)
+{
+    std::lock_guard<std::mutex> tmp_DecodeLock(fp_Feed.decodeLock);
+    fp_Feed.decoder->Rewind();
+    fp_Feed.justRewound = true;
+    MixerLock tmp_Lock;
+    fp_Feed.Clear();
+}
+
+// Tops up every stream's ring.
+void FeedStreams()
+{
+    std::vector<std::shared_ptr<StreamFeed>> tmp_Feeds;
+    {
+        MixerLock tmp_Lock;
+        if (!g_Mixer.initialised)
+            return;
+        for (auto& [tmp_h, tmp_pChannel] : g_Mixer.channels)
+            if (tmp_pChannel->feed)
+                tmp_Feeds.push_back(tmp_pChannel->feed);
+    }
+    for (const std::shared_ptr<StreamFeed>& tmp_pFeed : tmp_Feeds)
+        FillFeed(*tmp_pFeed);
+}
+
+void FeederMain()
+{
+    std::unique_lock<std::mutex> tmp_Lock(g_Feeder.lock);
+    while (!g_Feeder.stop)
+    {
+        g_Feeder.wakeUp.wait_for(tmp_Lock, std::chrono::milliseconds(10),
+                                 [] { return g_Feeder.stop || g_Feeder.wake.load(); });
+        g_Feeder.wake.store(false);
+        if (g_Feeder.stop)
+            break;
+        tmp_Lock.unlock();
+        FeedStreams();
+        FreeFinishedVoices();
+        tmp_Lock.lock();
+    }
+}
+
+void StartFeeder()
+{
+    g_Feeder.stop = false;
+    g_Feeder.thread = std::thread(FeederMain);
+}
+
+void StopFeeder()
+{
+    {
+        std::lock_guard<std::mutex> tmp_Lock(g_Feeder.lock);
+        g_Feeder.stop = true;
+    }
+    g_Feeder.wakeUp.notify_one();
+    if (g_Feeder.thread.joinable())
+        g_Feeder.thread.join();
 }
 
 // Runs fp_Action under the mixer lock on every channel the handle names (a sample's handle names
@@ -535,7 +787,7 @@ int ApplyToChannels(PlatAudioHandle fp_hChannel, bool fp_bEraseStopped, Action f
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     std::vector<Channel*> tmp_Channels;
     if (!CollectChannels(fp_hChannel, tmp_Channels))
         return Fail(PLAT_AUDIO_ERR_HANDLE);
@@ -618,6 +870,9 @@ void MixChannel(Channel& fp_C, float* fp_pMix, int fp_iFrames)
     fp_C.peakRight = tmp_fPeakR;
 }
 
+void MixOutput(float* fp_pOut, int fp_iFrames);
+
+// SDL's audio thread: mixing only.
 void SDLCALL AudioCallback(void*, Uint8* fp_pStream, int fp_iLen)
 {
     const int tmp_iFrames = fp_iLen / static_cast<int>(2 * sizeof(float));
@@ -626,7 +881,8 @@ void SDLCALL AudioCallback(void*, Uint8* fp_pStream, int fp_iLen)
         std::memset(fp_pStream, 0, static_cast<size_t>(fp_iLen));
         return;
     }
-    PlatAudioRender(reinterpret_cast<float*>(fp_pStream), tmp_iFrames);
+    MixOutput(reinterpret_cast<float*>(fp_pStream), tmp_iFrames);
+    ++g_Counters.callbackMixes;
 }
 
 // Decodes a whole file region into memory.
@@ -693,7 +949,7 @@ int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
         }
     }
     {
-        std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+        MixerLock tmp_Lock;
         g_Mixer.initialised = true;
         g_Mixer.rate = fp_iRate;
         g_Mixer.musicGain = g_Mixer.sampleGain = g_Mixer.streamGain = 1.0;
@@ -702,6 +958,7 @@ int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
         g_Mixer.cpuPercent = 0.0f;
     }
     g_Mixer.device = tmp_Device;
+    StartFeeder();
     return Succeed();
 }
 
@@ -733,7 +990,7 @@ int PlatAudioStop()
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
     if (g_Mixer.device != 0)
         SDL_PauseAudioDevice(g_Mixer.device, 1);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     for (auto& [tmp_h, tmp_pChannel] : g_Mixer.channels)
         StopChannel(tmp_pChannel.get());
     EraseStoppedVoices();
@@ -751,8 +1008,10 @@ int PlatAudioFree()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_Mixer.device = 0;
     }
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    StopFeeder();
+    MixerLock tmp_Lock;
     g_Mixer.channels.clear();
+    g_Mixer.graveyard.clear();
     g_Mixer.samples.clear();
     g_Mixer.initialised = false;
     g_Mixer.cpuPercent = 0.0f;
@@ -766,7 +1025,7 @@ int PlatAudioErrorGetCode()
 
 float PlatAudioGetCPU()
 {
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     return g_Mixer.cpuPercent;
 }
 
@@ -774,7 +1033,7 @@ int PlatAudioSetGlobalVolumes(int fp_iMusic, int fp_iSample, int fp_iStream)
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     auto tmp_Set = [](int fp_iValue, double& fp_dGain)
     {
         if (fp_iValue != -1)
@@ -799,7 +1058,7 @@ PlatAudioHandle PlatAudioSampleLoad(const char* fp_pszFile, uint64_t fp_uiOffset
     if (int tmp_iErr = DecodeSample(fp_pszFile, fp_uiOffset, fp_uiLength, *tmp_pData);
         tmp_iErr != PLAT_AUDIO_OK)
         return Fail(tmp_iErr);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     const PlatAudioHandle tmp_h = NewHandle();
     Sample& tmp_Sample = g_Mixer.samples[tmp_h];
     tmp_Sample.data = std::move(tmp_pData);
@@ -813,7 +1072,7 @@ PlatAudioHandle PlatAudioSamplePlayEx(PlatAudioHandle fp_hSample, uint32_t fp_ui
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     auto tmp_It = g_Mixer.samples.find(fp_hSample);
     if (tmp_It == g_Mixer.samples.end())
         return Fail(PLAT_AUDIO_ERR_HANDLE);
@@ -862,7 +1121,7 @@ int PlatAudioSampleStop(PlatAudioHandle fp_hSample)
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     if (g_Mixer.samples.count(fp_hSample) == 0)
         return Fail(PLAT_AUDIO_ERR_HANDLE);
     std::vector<Channel*> tmp_Channels;
@@ -877,7 +1136,7 @@ int PlatAudioSampleFree(PlatAudioHandle fp_hSample)
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     if (g_Mixer.samples.count(fp_hSample) == 0)
         return Fail(PLAT_AUDIO_ERR_HANDLE);
     std::vector<Channel*> tmp_Channels;
@@ -903,8 +1162,10 @@ PlatAudioHandle PlatAudioStreamCreateFile(const char* fp_pszFile, uint64_t fp_ui
     auto tmp_pChannel = std::make_unique<Channel>();
     tmp_pChannel->kind = ChannelKind::Stream;
     tmp_pChannel->sourceRate = tmp_pChannel->freq = tmp_pDecoder->GetRate();
-    tmp_pChannel->source = std::make_unique<StreamSource>(std::move(tmp_pDecoder));
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    tmp_pChannel->feed = std::make_shared<StreamFeed>();
+    tmp_pChannel->feed->decoder = std::move(tmp_pDecoder);
+    tmp_pChannel->source = std::make_unique<StreamSource>(tmp_pChannel->feed);
+    MixerLock tmp_Lock;
     tmp_pChannel->handle = NewHandle();
     const PlatAudioHandle tmp_h = tmp_pChannel->handle;
     g_Mixer.channels.emplace(tmp_h, std::move(tmp_pChannel));
@@ -915,19 +1176,43 @@ int PlatAudioStreamPlay(PlatAudioHandle fp_hStream, bool fp_bFlush, uint32_t fp_
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    const bool tmp_bLoop = (fp_uiFlags & kPlatAudioLoop) != 0;
+    std::shared_ptr<StreamFeed> tmp_pFeed;
+    bool tmp_bRestart = false;
+    bool tmp_bResumeDecoding = false;
+    {
+        MixerLock tmp_Lock;
+        Channel* tmp_pChannel = FindChannel(fp_hStream);
+        if (tmp_pChannel == nullptr || tmp_pChannel->kind != ChannelKind::Stream)
+            return Fail(PLAT_AUDIO_ERR_HANDLE);
+        tmp_pFeed = tmp_pChannel->feed;
+        // A stream that has played to its end starts again from the beginning.
+        const bool tmp_bEnded = tmp_pChannel->state == kPlatAudioStopped && !tmp_pChannel->curValid;
+        tmp_bRestart = fp_bFlush || tmp_bEnded;
+        // Decoded to its end without looping, and now asked to loop: decoding starts over.
+        tmp_bResumeDecoding = !tmp_bRestart && tmp_bLoop && tmp_pFeed->ended;
+        tmp_pChannel->loop = tmp_bLoop;
+        tmp_pFeed->loop = tmp_bLoop;
+    }
+    // The file is read here, outside the mixer lock, before the channel plays.
+    if (tmp_bRestart)
+        RestartFeed(*tmp_pFeed);
+    else if (tmp_bResumeDecoding)
+    {
+        std::lock_guard<std::mutex> tmp_DecodeLock(tmp_pFeed->decodeLock);
+        tmp_pFeed->decoder->Rewind();
+        tmp_pFeed->justRewound = true;
+        MixerLock tmp_Lock;
+        tmp_pFeed->ended = false;
+    }
+    FillFeed(*tmp_pFeed);
+    MixerLock tmp_Lock;
     Channel* tmp_pChannel = FindChannel(fp_hStream);
     if (tmp_pChannel == nullptr || tmp_pChannel->kind != ChannelKind::Stream)
         return Fail(PLAT_AUDIO_ERR_HANDLE);
-    tmp_pChannel->loop = (fp_uiFlags & kPlatAudioLoop) != 0;
     tmp_pChannel->ClearSlides();
-    // A stream that has played to its end starts again from the beginning.
-    const bool tmp_bEnded = tmp_pChannel->state == kPlatAudioStopped && !tmp_pChannel->curValid;
-    if (fp_bFlush || tmp_bEnded)
-    {
-        tmp_pChannel->source->Rewind();
+    if (tmp_bRestart)
         tmp_pChannel->Prime();
-    }
     tmp_pChannel->state = kPlatAudioPlaying;
     return Succeed();
 }
@@ -939,10 +1224,12 @@ int FreeChannelOfKind(PlatAudioHandle fp_hHandle, ChannelKind fp_Kind)
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    std::unique_ptr<Channel> tmp_pGone; // its decoder or module is freed outside the lock
+    MixerLock tmp_Lock;
     Channel* tmp_pChannel = FindChannel(fp_hHandle);
     if (tmp_pChannel == nullptr || tmp_pChannel->kind != fp_Kind)
         return Fail(PLAT_AUDIO_ERR_HANDLE);
+    tmp_pGone = std::move(g_Mixer.channels[fp_hHandle]);
     g_Mixer.channels.erase(fp_hHandle);
     return Succeed();
 }
@@ -960,22 +1247,24 @@ PlatAudioHandle PlatAudioMusicLoad(const char* fp_pszFile, uint64_t fp_uiOffset,
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::vector<char> tmp_Bytes;
-    if (!ReadRegion(fp_pszFile, fp_uiOffset, fp_uiLength, tmp_Bytes))
+    auto tmp_pBytes = std::make_shared<std::vector<char>>();
+    if (!ReadRegion(fp_pszFile, fp_uiOffset, fp_uiLength, *tmp_pBytes))
         return Fail(PLAT_AUDIO_ERR_FILE_OPEN);
     int tmp_iRate = 0;
     {
-        std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+        MixerLock tmp_Lock;
         tmp_iRate = g_Mixer.rate;
     }
-    auto tmp_pSource = std::make_unique<ModuleSource>(std::move(tmp_Bytes), tmp_iRate);
-    if (!tmp_pSource->Create())
+    openmpt_module* tmp_pModule = ParseModule(*tmp_pBytes);
+    if (tmp_pModule == nullptr)
         return Fail(PLAT_AUDIO_ERR_FORMAT);
+    auto tmp_pSource =
+        std::make_unique<ModuleSource>(std::move(tmp_pBytes), tmp_iRate, tmp_pModule);
     auto tmp_pChannel = std::make_unique<Channel>();
     tmp_pChannel->kind = ChannelKind::Music;
     tmp_pChannel->sourceRate = tmp_pChannel->freq = tmp_iRate;
     tmp_pChannel->source = std::move(tmp_pSource);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     tmp_pChannel->handle = NewHandle();
     const PlatAudioHandle tmp_h = tmp_pChannel->handle;
     g_Mixer.channels.emplace(tmp_h, std::move(tmp_pChannel));
@@ -987,20 +1276,48 @@ int PlatAudioMusicPlayEx(PlatAudioHandle fp_hMusic, uint32_t fp_uiPosition, uint
 {
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
-    Channel* tmp_pChannel = FindChannel(fp_hMusic);
-    if (tmp_pChannel == nullptr || tmp_pChannel->kind != ChannelKind::Music)
-        return Fail(PLAT_AUDIO_ERR_HANDLE);
-    auto* tmp_pModule = static_cast<ModuleSource*>(tmp_pChannel->source.get());
+    std::shared_ptr<const std::vector<char>> tmp_pBytes;
+    {
+        MixerLock tmp_Lock;
+        Channel* tmp_pChannel = FindChannel(fp_hMusic);
+        if (tmp_pChannel == nullptr || tmp_pChannel->kind != ChannelKind::Music)
+            return Fail(PLAT_AUDIO_ERR_HANDLE);
+        tmp_pBytes = static_cast<ModuleSource*>(tmp_pChannel->source.get())->Bytes();
+    }
     // A fresh module object forgets every note, tempo and volume change of the last playback.
-    if (fp_bReset && !tmp_pModule->Create())
-        return Fail(PLAT_AUDIO_ERR_MEMORY);
-    tmp_pModule->SetLoop((fp_uiFlags & kPlatAudioLoop) != 0);
-    tmp_pModule->SetOrder(static_cast<int>(fp_uiPosition));
-    tmp_pChannel->ClearSlides();
-    tmp_pChannel->Prime();
-    tmp_pChannel->state = kPlatAudioPlaying;
-    return Succeed();
+    // It is parsed here, while the mixer goes on, and swapped in under the lock.
+    openmpt_module* tmp_pFresh = nullptr;
+    if (fp_bReset)
+    {
+        tmp_pFresh = ParseModule(*tmp_pBytes);
+        if (tmp_pFresh == nullptr)
+            return Fail(PLAT_AUDIO_ERR_MEMORY);
+    }
+    openmpt_module* tmp_pOld = nullptr;
+    int tmp_iResult = 0;
+    {
+        MixerLock tmp_Lock;
+        Channel* tmp_pChannel = FindChannel(fp_hMusic);
+        if (tmp_pChannel == nullptr || tmp_pChannel->kind != ChannelKind::Music)
+        {
+            tmp_pOld = tmp_pFresh;
+            tmp_iResult = Fail(PLAT_AUDIO_ERR_HANDLE);
+        }
+        else
+        {
+            auto* tmp_pModule = static_cast<ModuleSource*>(tmp_pChannel->source.get());
+            if (tmp_pFresh != nullptr)
+                tmp_pOld = tmp_pModule->Exchange(tmp_pFresh);
+            tmp_pModule->SetLoop((fp_uiFlags & kPlatAudioLoop) != 0);
+            tmp_pModule->SetOrder(static_cast<int>(fp_uiPosition));
+            tmp_pChannel->ClearSlides();
+            tmp_pChannel->Prime();
+            tmp_pChannel->state = kPlatAudioPlaying;
+            tmp_iResult = Succeed();
+        }
+    }
+    DestroyModule(tmp_pOld);
+    return tmp_iResult;
 }
 
 int PlatAudioMusicFree(PlatAudioHandle fp_hMusic)
@@ -1105,7 +1422,7 @@ uint32_t PlatAudioChannelIsActive(PlatAudioHandle fp_hChannel)
 {
     if (!g_Mixer.initialised)
         return static_cast<uint32_t>(Fail(PLAT_AUDIO_ERR_NOT_INIT));
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     std::vector<Channel*> tmp_Channels;
     if (!CollectChannels(fp_hChannel, tmp_Channels))
         return static_cast<uint32_t>(Fail(PLAT_AUDIO_ERR_HANDLE));
@@ -1128,7 +1445,7 @@ int32_t PlatAudioChannelGetLevel(PlatAudioHandle fp_hChannel)
         Fail(PLAT_AUDIO_ERR_NOT_INIT);
         return -1;
     }
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     std::vector<Channel*> tmp_Channels;
     if (!CollectChannels(fp_hChannel, tmp_Channels))
     {
@@ -1151,23 +1468,29 @@ int32_t PlatAudioChannelGetLevel(PlatAudioHandle fp_hChannel)
 
 // ---- The mixer -----------------------------------------------------------------------------
 
-void PlatAudioRender(float* fp_pOut, int fp_iFrames)
+namespace
+{
+// Mixes fp_iFrames into fp_pOut and advances every channel: the audio callback's whole work.
+void MixOutput(float* fp_pOut, int fp_iFrames)
 {
     if (fp_iFrames <= 0)
         return;
+    MixerLock tmp_Lock;
+    // Only mixing counts towards the CPU figure, not the wait for the lock.
     const auto tmp_Start = std::chrono::steady_clock::now();
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
     std::fill(fp_pOut, fp_pOut + 2 * fp_iFrames, 0.0f);
     if (!g_Mixer.initialised)
         return;
+    t_bMixing = true;
     for (auto& [tmp_h, tmp_pChannel] : g_Mixer.channels)
         if (tmp_pChannel->state == kPlatAudioPlaying)
             MixChannel(*tmp_pChannel, fp_pOut, fp_iFrames);
     EraseStoppedVoices();
+    t_bMixing = false;
     for (int i = 0; i < 2 * fp_iFrames; ++i)
         fp_pOut[i] = std::clamp(fp_pOut[i], -1.0f, 1.0f);
 
-    // CPU share: time spent here against the time the rendered audio lasts, per half second.
+    // CPU share: time spent mixing against the time the rendered audio lasts, per half second.
     g_Mixer.busySeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - tmp_Start).count();
     g_Mixer.busyFrames += fp_iFrames;
@@ -1179,6 +1502,16 @@ void PlatAudioRender(float* fp_pOut, int fp_iFrames)
         g_Mixer.busyFrames = 0;
     }
 }
+} // namespace
+
+void PlatAudioRender(float* fp_pOut, int fp_iFrames)
+{
+    // Called directly, not from the audio thread: the streams are topped up first, as the
+    // feeder would, so that what is rendered never depends on the feeder's timing.
+    FeedStreams();
+    FreeFinishedVoices();
+    MixOutput(fp_pOut, fp_iFrames);
+}
 
 void PlatAudioTestDetachDevice(bool fp_bDetached)
 {
@@ -1187,16 +1520,23 @@ void PlatAudioTestDetachDevice(bool fp_bDetached)
 
 int PlatAudioTestGetRate()
 {
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     return g_Mixer.initialised ? g_Mixer.rate : 0;
 }
 
 int PlatAudioTestGetChannelCount()
 {
-    std::lock_guard<std::mutex> tmp_Lock(g_Mixer.lock);
+    MixerLock tmp_Lock;
     int tmp_iCount = 0;
     for (auto& [tmp_h, tmp_pChannel] : g_Mixer.channels)
         if (tmp_pChannel->kind == ChannelKind::Voice)
             ++tmp_iCount;
     return tmp_iCount;
+}
+
+PlatAudioTestCounters PlatAudioTestGetCounters()
+{
+    return {g_Counters.fileReadsInMix.load(), g_Counters.fileReadsUnderLock.load(),
+            g_Counters.parsesUnderLock.load(), g_Counters.voicesFreedInMix.load(),
+            g_Counters.callbackMixes.load()};
 }

@@ -504,4 +504,46 @@ TEST_F(AudioDeviceTest, DummyDeviceDrivesTheMixerFromItsOwnThread)
     EXPECT_EQ(PlatAudioTestGetRate(), 0);
 }
 
+// The device's thread only mixes: streams are decoded ahead outside it, a module restarted with
+// a reset is parsed outside the mixer lock and swapped in, and finished voices are freed
+// elsewhere. Counted over a few seconds of output with all three going on.
+TEST_F(AudioDeviceTest, AudioThreadReadsNoFileWaitsOnNoParseAndFreesNoVoice)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_NE(PlatAudioInit(kPlatAudioDefaultDevice, kRate, 32, nullptr), 0);
+    ASSERT_NE(PlatAudioStart(), 0);
+    WriteFile("stream.wav", MakeConstWav(0.25f, kRate)); // 1 s: it loops during the test
+    WriteFile("click.wav", MakeConstWav(0.5f, kRate / 100));
+    WriteFile("song.mod", MakeTinyMod());
+    const PlatAudioHandle tmp_hStream = PlatAudioStreamCreateFile("stream.wav", 0, 0, 0);
+    const PlatAudioHandle tmp_hMusic = PlatAudioMusicLoad("song.mod", 0, 0, 0);
+    const PlatAudioHandle tmp_hClick = PlatAudioSampleLoad("click.wav", 0, 0, 8, 0);
+    ASSERT_NE(tmp_hStream, 0u);
+    ASSERT_NE(tmp_hMusic, 0u);
+    ASSERT_NE(tmp_hClick, 0u);
+
+    const PlatAudioTestCounters tmp_Before = PlatAudioTestGetCounters();
+    ASSERT_NE(PlatAudioStreamPlay(tmp_hStream, true, kPlatAudioLoop), 0);
+    // About 3 s of output: the stream's decode-ahead runs dry and is refilled several times.
+    constexpr int kBlocks = 130;
+    for (int i = 0; i < 3000; ++i)
+    {
+        if (PlatAudioTestGetCounters().m_iCallbackMixes - tmp_Before.m_iCallbackMixes >= kBlocks)
+            break;
+        ASSERT_NE(PlatAudioMusicPlayEx(tmp_hMusic, 0, kPlatAudioLoop, true), 0);
+        ASSERT_NE(PlatAudioSamplePlayEx(tmp_hClick, 0, -1, 100, 0, false), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const PlatAudioTestCounters tmp_After = PlatAudioTestGetCounters();
+    EXPECT_GE(tmp_After.m_iCallbackMixes - tmp_Before.m_iCallbackMixes, kBlocks);
+    EXPECT_EQ(tmp_After.m_iFileReadsInMix - tmp_Before.m_iFileReadsInMix, 0);
+    EXPECT_EQ(tmp_After.m_iFileReadsUnderLock - tmp_Before.m_iFileReadsUnderLock, 0);
+    EXPECT_EQ(tmp_After.m_iParsesUnderLock - tmp_Before.m_iParsesUnderLock, 0);
+    EXPECT_EQ(tmp_After.m_iVoicesFreedInMix - tmp_Before.m_iVoicesFreedInMix, 0);
+    // The stream kept sounding across its loop, fed from outside the callback.
+    EXPECT_EQ(PlatAudioChannelIsActive(tmp_hStream), kPlatAudioPlaying);
+    EXPECT_EQ(PlatAudioChannelGetLevel(tmp_hStream) & 0xFFFF, 32);
+    ASSERT_NE(PlatAudioFree(), 0);
+}
+
 } // namespace
