@@ -1,6 +1,6 @@
 // `vla run`: a folder whose script draws quads and text, takes a screenshot, logs and ends after
 // a few frames gives the right picture, log and status; an engine error inside the script ends
-// the run with both reports naming the Lua function; the example game runs.
+// the run with both reports naming the Lua function; the example game and the GUI gallery run.
 #include "test_support.h"
 
 #include <cstdint>
@@ -316,6 +316,22 @@ TEST_F(VlaRunTest, ExampleGameRunsWithAndWithoutSoundCard)
                   tmp_Row.m_bSoundCard);
         EXPECT_FALSE(std::filesystem::exists("examples/script_quads/ehslog.txt"));
     }
+}
+
+// The GUI gallery runs as shipped: its window shows, every element updates and draws through
+// the script's handlers for a second's worth of frames, and the run ends cleanly.
+TEST_F(VlaRunTest, GuiGalleryRuns)
+{
+    std::filesystem::create_directories("examples");
+    std::filesystem::copy(std::string(VELORA_EXAMPLES_DIR) + "/gui_gallery", "examples/gui_gallery",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory_symlink(std::string(VELORA_GAME_DATA_DIR) + "/..", "game");
+    ASSERT_EQ(RunVla("run examples/gui_gallery --windowed", "VLA_EXAMPLE_FRAMES=60"), 0)
+        << ReadFile("vla.err");
+    const std::string tmp_strLog = ReadFile("examples/gui_gallery/gamelog.txt");
+    EXPECT_NE(tmp_strLog.find("\nGallery ended after 60 frames.\n"), std::string::npos)
+        << tmp_strLog;
+    EXPECT_EQ(tmp_strLog.find("!!!"), std::string::npos) << tmp_strLog;
 }
 
 } // namespace
