@@ -13,11 +13,12 @@
 //   WaitForEvents(n)          the first n lines of events.txt (waits up to 10 s for them)
 //   StopRun()                 asks the script to end and returns the exit status
 // Handlers call Record("text") to write a line. Input is polled once per frame, so every
-// action is held for 0.15 s.
+// action is held for 0.15 s and at least two frames (the harness counts them in frames.txt).
 #include "test_support.h"
 #include "xdotool_support.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <spawn.h>
@@ -33,15 +34,20 @@ namespace
 {
 const char* const kTitle = "Velora2D script host";
 
-// The harness every case shares: draws the GUI each frame, records lines, ends when the test
-// writes the file "stop".
+// The harness every case shares: draws the GUI each frame, writes the frame count to
+// frames.txt, records lines, ends when the test writes the file "stop".
 const char* const kHarness = R"(
 function Record(line)
     local f = io.open("events.txt", "a")
     f:write(line .. "\n")
     f:close()
 end
+frames = 0
 function OnFrame()
+    frames = frames + 1
+    local count = io.open("frames.txt", "w")
+    count:write(frames)
+    count:close()
     VLA_GFX_SceneBegin()
     VLA_GFX_SceneClearScreen(0.1, 0.1, 0.15)
     VLARUN_RenderGUI()
@@ -105,7 +111,18 @@ protected:
         MoveTo(1, 1);
     }
 
-    static void Hold() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+    // Frames the run has drawn so far (0 before its first).
+    static int FrameCount() { return std::atoi(ReadFile("game/frames.txt").c_str()); }
+
+    // Keeps the current input for 0.15 s and at least two whole frames, however slow the
+    // machine: the GUI polls the devices once per frame.
+    static void Hold()
+    {
+        const int tmp_iStart = FrameCount();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        for (int i = 0; i < 200 && FrameCount() < tmp_iStart + 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 
     void MoveTo(int fp_iX, int fp_iY)
     {
