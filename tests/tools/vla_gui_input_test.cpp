@@ -215,6 +215,19 @@ function OnPress() Record("press") end
 function OnCheck(tag) Record("check " .. tag) end
 function OnUncheck(tag) Record("uncheck " .. tag) end
 )";
+
+// A text box that reports starting and ending the editing and every change, with its text.
+const char* const kTextBox = R"(<desktop>
+  <textbox id="NAME" coords="100 100 400 40" on_enable="OnEnable" on_disable="OnDisable"
+    on_input="OnInput" visible="1"/>
+</desktop>)";
+
+const char* const kTextBoxHandlers = R"(
+local function Text() return VLAGUI_GetElementParam("NAME", "text") end
+function OnEnable() Record("enable") end
+function OnInput() Record("input:" .. Text()) end
+function OnDisable() Record("disable:" .. Text()) end
+)";
 } // namespace
 
 TEST_F(GUIInputTest, ButtonEnterClickPressAndNoPressWhenReleasedOutside)
@@ -248,4 +261,21 @@ TEST_F(GUIInputTest, CheckBoxTogglesAndACheckedRadioButtonIgnoresClicks)
     EXPECT_EQ(WaitForEvents(tmp_Want.size()), tmp_Want);
     EXPECT_EQ(StopRun(), 0) << ReadFile("game/gamelog.txt");
     EXPECT_EQ(WaitForEvents(tmp_Want.size()), tmp_Want);
+}
+
+TEST_F(GUIInputTest, TextBoxClickedTypedIntoBackspaceAndEnter)
+{
+    WriteGame(kTextBox, kTextBoxHandlers);
+    StartRun();
+    ClickAt(150, 120); // into the box: editing starts
+    Key("a");
+    Key("b");
+    Key("BackSpace");
+    Key("c");
+    Key("Return"); // editing ends
+    const std::vector<std::string> tmp_Want = {"enable",  "input:a",  "input:ab",
+                                               "input:a", "input:ac", "disable:ac"};
+    EXPECT_EQ(WaitForEvents(tmp_Want.size()), tmp_Want);
+    EXPECT_EQ(StopRun(), 0) << ReadFile("game/gamelog.txt");
+    EXPECT_EQ(WaitForEvents(tmp_Want.size()), tmp_Want); // nothing came after
 }
