@@ -81,15 +81,15 @@ void GfxEngineTest::EndFrame()
     m_pVLA->m_pD3DDevice->Present();
 }
 
-std::vector<uint32_t> GfxEngineTest::Picture(int& fp_iWidth, int& fp_iHeight)
+std::vector<uint32_t> ReadPresentedPicture(CVelora* fp_pVLA, int& fp_iWidth, int& fp_iHeight)
 {
-    fp_iWidth = static_cast<int>(m_pVLA->m_PresentParams.m_uiBackBufferWidth);
-    fp_iHeight = static_cast<int>(m_pVLA->m_PresentParams.m_uiBackBufferHeight);
+    fp_iWidth = static_cast<int>(fp_pVLA->m_PresentParams.m_uiBackBufferWidth);
+    fp_iHeight = static_cast<int>(fp_pVLA->m_PresentParams.m_uiBackBufferHeight);
     PlatSurface* tmp_pSurface = nullptr;
-    EXPECT_EQ(m_pVLA->m_pD3DDevice->CreateImageSurface(fp_iWidth, fp_iHeight, PLATFMT_A8R8G8B8,
-                                                       &tmp_pSurface),
+    EXPECT_EQ(fp_pVLA->m_pD3DDevice->CreateImageSurface(fp_iWidth, fp_iHeight, PLATFMT_A8R8G8B8,
+                                                        &tmp_pSurface),
               PLAT_OK);
-    EXPECT_EQ(m_pVLA->m_pD3DDevice->GetFrontBuffer(tmp_pSurface), PLAT_OK);
+    EXPECT_EQ(fp_pVLA->m_pD3DDevice->GetFrontBuffer(tmp_pSurface), PLAT_OK);
     PlatLockedRect tmp_Rect;
     tmp_pSurface->LockRect(tmp_Rect, PLATLOCK_READONLY);
     std::vector<uint32_t> tmp_Pixels(size_t(fp_iWidth) * fp_iHeight);
@@ -100,6 +100,11 @@ std::vector<uint32_t> GfxEngineTest::Picture(int& fp_iWidth, int& fp_iHeight)
     tmp_pSurface->UnlockRect();
     tmp_pSurface->Release();
     return tmp_Pixels;
+}
+
+std::vector<uint32_t> GfxEngineTest::Picture(int& fp_iWidth, int& fp_iHeight)
+{
+    return ReadPresentedPicture(m_pVLA, fp_iWidth, fp_iHeight);
 }
 
 std::string GfxEngineTest::TakeLog()

@@ -19,6 +19,9 @@ std::string LogLine(const std::string& fp_strText);
 std::string LogSeparator1();
 std::string LogEmpty(int fp_iCount);
 
+// The presented picture of a started device, 0xAARRGGBB rows top-down, of the back-buffer size.
+std::vector<uint32_t> ReadPresentedPicture(CVelora* fp_pVLA, int& fp_iWidth, int& fp_iHeight);
+
 class GfxEngineTest : public TempDirTest
 {
 protected:

@@ -4,10 +4,6 @@
 #include "CVelora/cvelora_gfx_test_support.h"
 #include "vlagui_fixture.h"
 
-#include "Platform/plat_gfx.h"
-
-#include <cstring>
-
 namespace
 {
 const char* const kTechPack = R"(<techniquespack>
@@ -33,27 +29,6 @@ std::string Solid(uint32_t fp_uiColour)
 
 class GUIGLTest : public GUITest
 {
-protected:
-    std::vector<uint32_t> Picture(int& fp_iWidth, int& fp_iHeight)
-    {
-        fp_iWidth = static_cast<int>(m_pVLA->m_PresentParams.m_uiBackBufferWidth);
-        fp_iHeight = static_cast<int>(m_pVLA->m_PresentParams.m_uiBackBufferHeight);
-        PlatSurface* tmp_pSurface = nullptr;
-        EXPECT_EQ(m_pVLA->m_pD3DDevice->CreateImageSurface(fp_iWidth, fp_iHeight, PLATFMT_A8R8G8B8,
-                                                           &tmp_pSurface),
-                  PLAT_OK);
-        EXPECT_EQ(m_pVLA->m_pD3DDevice->GetFrontBuffer(tmp_pSurface), PLAT_OK);
-        PlatLockedRect tmp_Rect;
-        tmp_pSurface->LockRect(tmp_Rect, PLATLOCK_READONLY);
-        std::vector<uint32_t> tmp_Pixels(size_t(fp_iWidth) * fp_iHeight);
-        for (int y = 0; y < fp_iHeight; ++y)
-            std::memcpy(&tmp_Pixels[size_t(y) * fp_iWidth],
-                        static_cast<const uint8_t*>(tmp_Rect.m_pBits) + y * tmp_Rect.m_iPitch,
-                        size_t(fp_iWidth) * 4);
-        tmp_pSurface->UnlockRect();
-        tmp_pSurface->Release();
-        return tmp_Pixels;
-    }
 };
 } // namespace
 
@@ -77,7 +52,7 @@ TEST_F(GUIGLTest, TreeOfTilesFromAResourceDrawsWhereItLands)
 
     int w = 0;
     int h = 0;
-    const std::vector<uint32_t> tmp_Pixels = Picture(w, h);
+    const std::vector<uint32_t> tmp_Pixels = ReadPresentedPicture(m_pVLA, w, h);
     ASSERT_EQ(w, 800);
     auto At = [&](int x, int y) { return tmp_Pixels[size_t(y) * w + x] & 0xFFFFFF; };
     const std::tuple<int, int, uint32_t> tmp_Rows[] = {
