@@ -17,14 +17,17 @@
 #include "test_support.h"
 #include "xdotool_support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -278,4 +281,100 @@ TEST_F(GUIInputTest, TextBoxClickedTypedIntoBackspaceAndEnter)
     EXPECT_EQ(WaitForEvents(tmp_Want.size()), tmp_Want);
     EXPECT_EQ(StopRun(), 0) << ReadFile("game/gamelog.txt");
     EXPECT_EQ(WaitForEvents(tmp_Want.size()), tmp_Want); // nothing came after
+}
+
+namespace
+{
+// A horizontal scroll bar: track 200, range 0..60, page 20, so the slider is 50 long and each
+// pixel of offset is 0.4 of value; its handler writes the value and the frame's time.
+const char* const kScrollBar = R"(<desktop>
+  <horscroll id="SB" coords="100 100 200 20" minvalue="0" maxvalue="60" pagesize="20"
+    scrollspeed="100" on_scroll="OnScroll" visible="1" enabled="1"/>
+</desktop>)";
+
+const char* const kScrollBarHandlers = R"(
+function OnScroll()
+    Record("scroll " .. VLAGUI_GetElementParam("SB", "curvalue") .. " " .. VLA_SYS_TimerGetDelta())
+end
+)";
+
+// A list box of 10 cells of 20 in 100 pixels, moved by the arrow keys.
+const char* const kListBox = R"(<desktop>
+  <listbox id="LB" coords="100 100 200 100" cellheight="20" cellscount="10" scroll_enabled="1"
+    on_checkcell="OnCheckCell" on_scrollshift="OnScrollShift" visible="1" enabled="1"/>
+</desktop>)";
+
+const char* const kListBoxHandlers = R"(
+function OnCheckCell() Record("check " .. VLAGUI_GetElementParam("LB", "checkedcell")) end
+function OnScrollShift(y) Record("shift " .. y) end
+)";
+
+// "scroll V T" as the value V and the frame time T (as the engine's float).
+std::pair<int, float> ParseScroll(const std::string& fp_strLine)
+{
+    int tmp_iValue = -1;
+    double tmp_dTime = -1.0;
+    if (std::sscanf(fp_strLine.c_str(), "scroll %d %lf", &tmp_iValue, &tmp_dTime) != 2)
+        ADD_FAILURE() << "not a scroll line: " << fp_strLine;
+    return {tmp_iValue, static_cast<float>(tmp_dTime)};
+}
+
+// How far one wheel notch moves the value in a frame of fp_fTime seconds at speed 100: the
+// step of that frame, three times, at least 1.
+int WheelStep(float fp_fTime)
+{
+    return std::max(static_cast<int>(100.0f * fp_fTime) * 3, 1);
+}
+} // namespace
+
+TEST_F(GUIInputTest, ScrollBarDraggedWheeledAndPaged)
+{
+    WriteGame(kScrollBar, kScrollBarHandlers);
+    StartRun();
+    MoveTo(110, 110); // on the slider (100..150)
+    Down();
+    MoveTo(259, 110); // offset 149: value (149 / 150 x 60 + 0.5) = 60
+    MoveTo(184, 110); // offset 74: value 30
+    Up();
+    MoveTo(200, 110);
+    XDo("click 5"); // one notch down: the value grows by three steps
+    Hold();
+    XDo("click 4"); // one notch up
+    Hold();
+    Key("Next"); // Page Down: one page
+    const std::vector<std::string> tmp_Lines = WaitForEvents(5);
+    EXPECT_EQ(StopRun(), 0) << ReadFile("game/gamelog.txt");
+    ASSERT_EQ(tmp_Lines.size(), 5u) << ReadFile("game/gamelog.txt");
+    std::vector<int> tmp_Values;
+    std::vector<float> tmp_Times;
+    for (const std::string& tmp_strLine : tmp_Lines)
+    {
+        const auto [tmp_iValue, tmp_fTime] = ParseScroll(tmp_strLine);
+        tmp_Values.push_back(tmp_iValue);
+        tmp_Times.push_back(tmp_fTime);
+    }
+    EXPECT_EQ(tmp_Values[0], 60);
+    EXPECT_EQ(tmp_Values[1], 30);
+    // The steps depend on the frame times of the run: the value stays within 0..60.
+    auto tmp_Clamp = [](int fp_iValue) { return std::clamp(fp_iValue, 0, 60); };
+    EXPECT_EQ(tmp_Values[2], tmp_Clamp(30 + WheelStep(tmp_Times[2])));
+    EXPECT_EQ(tmp_Values[3], tmp_Clamp(tmp_Values[2] - WheelStep(tmp_Times[3])));
+    EXPECT_EQ(tmp_Values[4], tmp_Clamp(tmp_Values[3] + 20));
+}
+
+TEST_F(GUIInputTest, ListBoxClickedAndMovedWithTheArrowKeys)
+{
+    WriteGame(kListBox, kListBoxHandlers);
+    StartRun();
+    ClickAt(150, 150); // cell 2
+    Key("Down");
+    Key("Down");
+    Key("Down"); // cell 5 at y 100 leaves the view: scrolled by 20
+    Key("Up");
+    const std::vector<std::string> tmp_Want = {"check 2", "shift 0",  "check 3",
+                                               "shift 0", "check 4",  "shift 20",
+                                               "check 5", "shift 20", "check 4"};
+    EXPECT_EQ(WaitForEvents(tmp_Want.size()), tmp_Want);
+    EXPECT_EQ(StopRun(), 0) << ReadFile("game/gamelog.txt");
+    EXPECT_EQ(WaitForEvents(tmp_Want.size()), tmp_Want);
 }
