@@ -23,6 +23,22 @@ uint32_t ChannelByte(float fp_fValue)
     return static_cast<uint32_t>(static_cast<int64_t>(std::fmod(tmp_dScaled, 256.0))) & 0xFFu;
 }
 
+// Texture coordinates of one set on the four corners (top-left, top-right, bottom-right,
+// bottom-left).
+template <float VLAVERTEX::*U, float VLAVERTEX::*V>
+void SetQuadTexCoords(VLAVERTEX (&fp_Quad)[4], float fp_fLeft, float fp_fTop, float fp_fRight,
+                      float fp_fBottom)
+{
+    fp_Quad[0].*U = fp_fLeft;
+    fp_Quad[0].*V = fp_fTop;
+    fp_Quad[1].*U = fp_fRight;
+    fp_Quad[1].*V = fp_fTop;
+    fp_Quad[2].*U = fp_fRight;
+    fp_Quad[2].*V = fp_fBottom;
+    fp_Quad[3].*U = fp_fLeft;
+    fp_Quad[3].*V = fp_fBottom;
+}
+
 uint32_t PackColor(float fp_fR, float fp_fG, float fp_fB, float fp_fA)
 {
     return ChannelByte(fp_fA) << 24 | ChannelByte(fp_fR) << 16 | ChannelByte(fp_fG) << 8 |
@@ -111,23 +127,15 @@ void CVelora::VQuadMove(float fp_fDX, float fp_fDY, float fp_fDZ)
 void CVelora::VQuadSetTexCoords(int fp_iSet, float fp_fULeft, float fp_fVTop, float fp_fURight,
                                 float fp_fVBottom)
 {
-    if (fp_iSet != 1 && fp_iSet != 2)
+    // Runs for every quad drawn: the set is chosen once, so each case is eight plain stores.
+    if (fp_iSet == 1)
+        SetQuadTexCoords<&VLAVERTEX::m_fTU1, &VLAVERTEX::m_fTV1>(m_QuadTemplate, fp_fULeft,
+                                                                 fp_fVTop, fp_fURight, fp_fVBottom);
+    else if (fp_iSet == 2)
+        SetQuadTexCoords<&VLAVERTEX::m_fTU2, &VLAVERTEX::m_fTV2>(m_QuadTemplate, fp_fULeft,
+                                                                 fp_fVTop, fp_fURight, fp_fVBottom);
+    else
         ThrowGame("Wrong texture coordinates set number: must be 1 or 2");
-    const float tmp_fU[4] = {fp_fULeft, fp_fURight, fp_fURight, fp_fULeft};
-    const float tmp_fV[4] = {fp_fVTop, fp_fVTop, fp_fVBottom, fp_fVBottom};
-    for (int i = 0; i < 4; ++i)
-    {
-        if (fp_iSet == 1)
-        {
-            m_QuadTemplate[i].m_fTU1 = tmp_fU[i];
-            m_QuadTemplate[i].m_fTV1 = tmp_fV[i];
-        }
-        else
-        {
-            m_QuadTemplate[i].m_fTU2 = tmp_fU[i];
-            m_QuadTemplate[i].m_fTV2 = tmp_fV[i];
-        }
-    }
 }
 
 void CVelora::VQuadSetColor(float fp_fR, float fp_fG, float fp_fB, float fp_fA)
