@@ -1,0 +1,183 @@
+// Resources of the platform graphics device (see plat_gfx_resources.h).
+#include "Platform/plat_gfx_resources.h"
+#include "Platform/plat_gfx_device.h"
+
+#include <algorithm>
+
+namespace platgfx
+{
+CTexture::CTexture(CGfxDevice* fp_pDevice, uint32_t fp_uiWidth, uint32_t fp_uiHeight,
+                   uint32_t fp_uiLevels, uint32_t fp_uiFormat, uint32_t fp_uiPool)
+    : m_pDevice(fp_pDevice), m_uiWidth(fp_uiWidth), m_uiHeight(fp_uiHeight),
+      m_uiFormat(fp_uiFormat), m_uiPool(fp_uiPool), m_iBpp(PlatFormatBytesPerPixel(fp_uiFormat))
+{
+    for (uint32_t i = 0; i < fp_uiLevels; ++i)
+        m_Levels.emplace_back(size_t(LevelWidth(i)) * LevelHeight(i) * m_iBpp, uint8_t(0));
+    m_pDevice->AddResource(this, m_uiPool);
+    if (m_pDevice->IsGL())
+    {
+        glGenTextures(1, &m_uiGL);
+        m_pDevice->BindTextureUnit(0, m_uiGL);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(fp_uiLevels) - 1);
+        if (m_uiFormat == PLATFMT_X8R8G8B8 || m_uiFormat == PLATFMT_X1R5G5B5 ||
+            m_uiFormat == PLATFMT_X4R4G4B4)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+        for (uint32_t i = 0; i < fp_uiLevels; ++i)
+            Upload(i);
+    }
+}
+
+CTexture::~CTexture()
+{
+    if (m_pDevice != nullptr)
+    {
+        if (m_uiGL != 0)
+            glDeleteTextures(1, &m_uiGL);
+        m_pDevice->RemoveResource(this, m_uiPool);
+    }
+}
+
+void CTexture::Detach()
+{
+    m_uiGL = 0; // deleted with the context
+    m_pDevice = nullptr;
+}
+
+PlatResult CTexture::UnlockRect(uint32_t fp_uiLevel)
+{
+    if (m_iLockedLevel != static_cast<int>(fp_uiLevel))
+        return PLATERR_INVALIDCALL;
+    m_iLockedLevel = -1;
+    if (m_pDevice != nullptr && m_pDevice->IsGL())
+    {
+        m_pDevice->BindTextureUnit(0, m_uiGL);
+        Upload(fp_uiLevel);
+    }
+    return PLAT_OK;
+}
+
+// Stores the level in GL in the texture's own format, so a 16-bit texture keeps 16-bit colour.
+// The texture must be bound on the active unit.
+void CTexture::Upload(uint32_t fp_uiLevel)
+{
+    const GLsizei w = GLsizei(LevelWidth(fp_uiLevel)), h = GLsizei(LevelHeight(fp_uiLevel));
+    const uint8_t* tmp_pData = m_Levels[fp_uiLevel].data();
+    switch (m_uiFormat)
+    {
+    case PLATFMT_A8R8G8B8:
+        glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGBA8, w, h, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, tmp_pData);
+        break;
+    case PLATFMT_X8R8G8B8:
+        glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGB8, w, h, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, tmp_pData);
+        break;
+    case PLATFMT_R5G6B5:
+        glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGB565, w, h, 0, GL_RGB,
+                     GL_UNSIGNED_SHORT_5_6_5, tmp_pData);
+        break;
+    case PLATFMT_X1R5G5B5:
+    case PLATFMT_A1R5G5B5:
+        glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGB5_A1, w, h, 0, GL_BGRA,
+                     GL_UNSIGNED_SHORT_1_5_5_5_REV, tmp_pData);
+        break;
+    case PLATFMT_A4R4G4B4:
+    case PLATFMT_X4R4G4B4:
+        glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGBA4, w, h, 0, GL_BGRA,
+                     GL_UNSIGNED_SHORT_4_4_4_4_REV, tmp_pData);
+        break;
+    case PLATFMT_A8R3G3B2:
+    {
+        // GL has no 3-3-2 format with alpha: widen by bit replication, which keeps the
+        // 3-3-2 steps exactly.
+        std::vector<uint32_t> tmp_Wide(size_t(w) * h);
+        for (size_t i = 0; i < tmp_Wide.size(); ++i)
+        {
+            uint16_t v = uint16_t(tmp_pData[2 * i] | (tmp_pData[2 * i + 1] << 8));
+            uint32_t r3 = (v >> 5) & 7, g3 = (v >> 2) & 7, b2 = v & 3, a = v >> 8;
+            uint32_t r = (r3 << 5) | (r3 << 2) | (r3 >> 1);
+            uint32_t g = (g3 << 5) | (g3 << 2) | (g3 >> 1);
+            uint32_t b = b2 * 0x55;
+            tmp_Wide[i] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+        glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGBA8, w, h, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, tmp_Wide.data());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+CVertexBuffer::CVertexBuffer(CGfxDevice* fp_pDevice, uint32_t fp_uiLength, uint32_t fp_uiPool)
+    : m_Data(fp_uiLength), m_pDevice(fp_pDevice), m_uiPool(fp_uiPool)
+{
+    m_pDevice->AddResource(this, m_uiPool);
+    if (m_pDevice->IsGL())
+        glGenBuffers(1, &m_uiGL);
+}
+
+CVertexBuffer::~CVertexBuffer()
+{
+    if (m_pDevice != nullptr)
+    {
+        if (m_uiGL != 0)
+        {
+            glDeleteBuffers(1, &m_uiGL);
+            m_pDevice->ForgetBuffer(m_uiGL);
+        }
+        m_pDevice->RemoveResource(this, m_uiPool);
+    }
+}
+
+void CVertexBuffer::Detach()
+{
+    m_uiGL = 0;
+    m_pDevice = nullptr;
+}
+
+CIndexBuffer::CIndexBuffer(CGfxDevice* fp_pDevice, uint32_t fp_uiLength, uint32_t fp_uiFormat,
+                           uint32_t fp_uiPool)
+    : m_Data(fp_uiLength), m_uiFormat(fp_uiFormat), m_pDevice(fp_pDevice), m_uiPool(fp_uiPool)
+{
+    m_pDevice->AddResource(this, m_uiPool);
+    if (m_pDevice->IsGL())
+        glGenBuffers(1, &m_uiGL);
+}
+
+CIndexBuffer::~CIndexBuffer()
+{
+    if (m_pDevice != nullptr)
+    {
+        if (m_uiGL != 0)
+        {
+            glDeleteBuffers(1, &m_uiGL);
+            m_pDevice->ForgetBuffer(m_uiGL);
+        }
+        m_pDevice->RemoveResource(this, m_uiPool);
+    }
+}
+
+void CIndexBuffer::Detach()
+{
+    m_uiGL = 0;
+    m_pDevice = nullptr;
+}
+
+PlatResult CIndexBuffer::Unlock()
+{
+    if (!m_bLocked)
+        return PLATERR_INVALIDCALL;
+    m_bLocked = false;
+    m_bRangeKnown = false;
+    if (m_pDevice != nullptr && m_pDevice->IsGL())
+    {
+        // Element buffers belong to the vertex array state; upload through the copy target.
+        glBindBuffer(GL_COPY_WRITE_BUFFER, m_uiGL);
+        glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(m_Data.size()), m_Data.data(),
+                     GL_STATIC_DRAW);
+    }
+    return PLAT_OK;
+}
+} // namespace platgfx
