@@ -1,8 +1,9 @@
 // Quads demo: loads a texture and draws many small textured quads per frame, moving, rotating
 // and coloured, through the engine's quad batch. Run without arguments it opens a window until
-// it is closed; with --bench it draws a fixed number of frames and prints the throughput.
+// it is closed, presenting in step with the display (--immediate: as fast as it can draw); with
+// --bench it draws a fixed number of frames as fast as it can and prints the throughput.
 //
-//   gfx_quads_demo [--quads N] [--frames F] [--bench] [--norotate]
+//   gfx_quads_demo [--quads N] [--frames F] [--bench] [--norotate] [--immediate]
 //
 // Under SDL_VIDEODRIVER=dummy the null graphics device is used: then --bench also reports the
 // engine's own CPU time per quad (shaping and submission), since nothing is drawn.
@@ -94,6 +95,7 @@ struct Sprite
 int g_iQuads = 2000;
 int g_iFrames = 0;
 bool g_bBench = false;
+bool g_bImmediate = false;
 bool g_bRotate = true;
 std::vector<Sprite> g_Sprites;
 int g_iFrame = 0;
@@ -141,6 +143,9 @@ void DemoMain(CVelora* e)
 {
     e->SetAppName("Velora quads demo", "v. 1.0");
     e->GfxPreinit(800, 600);
+    // Throughput is measured without waiting for the display.
+    if (g_bBench || g_bImmediate)
+        e->m_uiPresentationInterval = PLATPRESENT_INTERVAL_IMMEDIATE;
     e->GfxInit(3, true);
     const std::vector<uint8_t> png = MakeTexturePng();
     const int tex = e->TexLoadFromMemory(png.data(), int(png.size()), 3, "TEX_RING", 1, 0, 0);
@@ -197,6 +202,8 @@ int main(int argc, char** argv)
             g_bBench = true;
         else if (std::strcmp(argv[i], "--norotate") == 0)
             g_bRotate = false;
+        else if (std::strcmp(argv[i], "--immediate") == 0)
+            g_bImmediate = true;
     }
     if (g_bBench && g_iFrames <= 0)
         g_iFrames = 100;

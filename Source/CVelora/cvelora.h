@@ -122,6 +122,12 @@ public:
     std::string m_strAdapterDesc;
     int32_t m_iDisplayMode = 0; // 1, 2 or 3
     bool m_bWindowed = false;
+    uint32_t m_uiRequestedWidth = 0; // the size asked of GfxPreinit: a window's size
+    uint32_t m_uiRequestedHeight = 0;
+    // Presentation interval GfxInit puts in the presentation parameters. The default presents in
+    // step with the display's refresh; benchmarks and tests that run many frames may set
+    // PLATPRESENT_INTERVAL_IMMEDIATE before GfxInit.
+    uint32_t m_uiPresentationInterval = PLATPRESENT_INTERVAL_DEFAULT;
     PlatPresentParams m_PresentParams;
     PlatVertexBuffer* m_pVB = nullptr;
     PlatIndexBuffer* m_pIB = nullptr;

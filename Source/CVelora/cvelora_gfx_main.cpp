@@ -3,6 +3,7 @@
 // the per-frame device check with reset after a loss, and the ordered shutdown with leak report.
 #include "CVelora/cvelora.h"
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -79,9 +80,16 @@ void CVelora::GfxPreinit(int fp_iWidth, int fp_iHeight)
     LogAddSeparator(1);
     LogAddEntry("Preinitializing Graphics Subsystem...", 3);
     m_bGfxStarted = true;
+    m_uiRequestedWidth = static_cast<uint32_t>(std::max(fp_iWidth, 0));
+    m_uiRequestedHeight = static_cast<uint32_t>(std::max(fp_iHeight, 0));
     m_pD3D = PlatGfxCreate();
     if (m_pD3D == nullptr)
+    {
+        // The error's text is fixed; the reason goes beside it, for the player to read.
+        if (!PlatGfxGetLastError().empty())
+            LogAddEntry(PlatGfxGetLastError(), 5);
         ThrowGeneral("Cannot create Direct3D object!");
+    }
     LogAddEntry("Direct3D object created.", 4);
     GfxGetAdapterCaps(fp_iWidth, fp_iHeight);
     LogAddSeparator(1);
@@ -301,12 +309,17 @@ void CVelora::GfxInit(int fp_iDisplayMode, bool fp_bWindowed)
     m_PresentParams.m_uiSwapEffect = fp_bWindowed ? PLATSWAPEFFECT_COPY : PLATSWAPEFFECT_FLIP;
     m_PresentParams.m_pDeviceWindow = m_pWindow;
     m_PresentParams.m_bWindowed = fp_bWindowed;
+    m_PresentParams.m_uiPresentationInterval = m_uiPresentationInterval;
 
     LogAddEmptyLines(1);
     LogAddEntry("Creating D3DDevice...", 1);
     const PlatResult tmp_iResult = m_pD3D->CreateDevice(m_pWindow, m_PresentParams, &m_pD3DDevice);
     if (tmp_iResult != PLAT_OK)
+    {
+        if (!PlatGfxGetLastError().empty())
+            LogAddEntry(PlatGfxGetLastError(), 5);
         ThrowGeneral("Cannot create D3DDevice!", tmp_iResult);
+    }
     LogAddEntry("Done.", 4);
     LogAddEmptyLines(1);
 
@@ -421,8 +434,15 @@ bool CVelora::GfxCheckDevice()
 void CVelora::GfxGetScreenSize(int& fp_iWidth, int& fp_iHeight)
 {
     Checkpoint(kFileID);
-    const DISPLAYMODEINFO& tmp_Mode =
-        (m_iDisplayMode == 3 && !m_bWindowed) ? m_VideoCaps.m_Modes[2] : m_VideoCaps.m_Modes[0];
+    // The chosen mode's own record: with only 32-bit modes the mode-1 record is empty. A window
+    // has the size asked for, which is what modes 1 and 2 hold when they exist.
+    if (m_iDisplayMode == 3 && m_bWindowed)
+    {
+        fp_iWidth = static_cast<int>(m_uiRequestedWidth);
+        fp_iHeight = static_cast<int>(m_uiRequestedHeight);
+        return;
+    }
+    const DISPLAYMODEINFO& tmp_Mode = m_VideoCaps.m_Modes[std::clamp(m_iDisplayMode, 1, 3) - 1];
     fp_iWidth = static_cast<int>(tmp_Mode.m_uiWidth);
     fp_iHeight = static_cast<int>(tmp_Mode.m_uiHeight);
 }

@@ -1,8 +1,8 @@
 // Graphics device of the platform layer: adapter identity, display modes, capabilities and format
 // checks; the device with its index and vertex buffers, render and texture-stage states,
 // textures, indexed draws, frame control, gamma ramp and a copy of the presented picture.
-// OpenGL 3.3 core on the SDL game window, or a null device (no output, the same bookkeeping and
-// counters) where SDL has no GL video driver. Numeric codes (formats, states, operations, blend
+// OpenGL 3.3 core on the SDL game window, or, when asked for, a null device (no output, the same
+// bookkeeping and counters). Numeric codes (formats, states, operations, blend
 // factors, results) are Direct3D 8's, kept as this layer's own constants, so that the log and the
 // technique data speak the same numbers. Objects are reference counted; Release returns what is
 // left. Engine code uses only this header; it never sees SDL or GL.
@@ -216,6 +216,11 @@ enum PlatSwapEffect : uint32_t
     PLATSWAPEFFECT_FLIP = 2,
     PLATSWAPEFFECT_COPY = 3,
 };
+// Presentation intervals: the default and ONE present in step with the display's refresh (at
+// most one picture per refresh period); IMMEDIATE presents at once, as often as asked.
+inline constexpr uint32_t PLATPRESENT_INTERVAL_DEFAULT = 0;
+inline constexpr uint32_t PLATPRESENT_INTERVAL_ONE = 1;
+inline constexpr uint32_t PLATPRESENT_INTERVAL_IMMEDIATE = 0x80000000;
 inline constexpr uint32_t PLATPT_TRIANGLELIST = 4;
 inline constexpr uint32_t PLATSGR_NO_CALIBRATION = 0;
 inline constexpr uint32_t PLATSGR_CALIBRATE = 1;
@@ -453,9 +458,15 @@ public:
                                     PlatGfxDevice** fp_ppDevice) = 0;
 };
 
-// Creates the adapter object; null when SDL's video system cannot start at all. A video driver
-// without GL gives the null device.
+// Creates the adapter object. It is the null device (no output) under SDL's dummy video driver or
+// after PlatGfxRequestNullDevice (true); otherwise it needs an OpenGL 3.3 core context, and
+// without one the result is null and PlatGfxGetLastError says why.
 PlatGfx* PlatGfxCreate();
+// The explicit switch for tests and tools that want no picture on a display that has one.
+void PlatGfxRequestNullDevice(bool fp_bNull);
+// Why the last PlatGfxCreate or CreateDevice failed, in words a player can read; empty after a
+// success of PlatGfxCreate.
+const std::string& PlatGfxGetLastError();
 
 // ---- Test hooks ----
 // Replaces what the next PlatGfxCreate reports about the adapter (identity, desktop mode, mode
@@ -482,3 +493,7 @@ void PlatGfxTestFailResets(PlatGfxDevice* fp_pDevice, int fp_iCount);
 void PlatGfxTestCaptureWindow(PlatGfxDevice* fp_pDevice, bool fp_bOn);
 bool PlatGfxTestGetWindowPicture(PlatGfxDevice* fp_pDevice, int& fp_iWidth, int& fp_iHeight,
                                  std::vector<uint32_t>& fp_Pixels);
+// Replaces the clock (nanoseconds) and the sleep of the device's frame pacing; nulls restore the
+// real ones.
+void PlatGfxTestSetPacingClock(PlatGfxDevice* fp_pDevice, uint64_t (*fp_pfnNow)(),
+                               void (*fp_pfnSleep)(uint64_t));

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,6 +13,14 @@
 namespace platgfx
 {
 const PlatGfxTestAdapter* g_pTestAdapter = nullptr;
+bool g_bNullRequested = false;
+std::string g_strLastError;
+
+void SetLastError(const std::string& fp_strText)
+{
+    g_strLastError = fp_strText;
+    std::fprintf(stderr, "Velora graphics: %s\n", fp_strText.c_str());
+}
 
 bool IsTextureFormat(uint32_t fp_uiFormat)
 {
@@ -70,7 +79,10 @@ CGfxAdapter::~CGfxAdapter()
 bool CGfxAdapter::Init()
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        SetLastError(std::string("the video system cannot start: ") + SDL_GetError());
         return false;
+    }
     m_bVideoStarted = true;
 
     SDL_DisplayMode tmp_Desk{};
@@ -82,24 +94,40 @@ bool CGfxAdapter::Init()
     m_Desktop.m_uiFormat =
         SDL_BITSPERPIXEL(tmp_Desk.format) == 16 ? PLATFMT_R5G6B5 : PLATFMT_X8R8G8B8;
 
-    // A hidden window tells whether the driver gives a GL 3.3 core context, and what GL it is.
+    // The null device draws nothing, so it is used only when asked for: SDL's dummy video
+    // driver, or the explicit switch of tests and tools. Anywhere else a driver without a GL 3.3
+    // core context is a failure the player must hear of, not a window that never draws.
     GLint tmp_iMaxTexture = 4096;
-    m_Identifier.m_strDescription = "Velora null graphics device";
-    m_Identifier.m_strDriver = "null";
-    SetCoreContextAttributes();
-    if (SDL_Window* tmp_pProbe =
-            SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN))
+    const char* tmp_pszDriver = SDL_GetCurrentVideoDriver();
+    m_bNull =
+        g_bNullRequested || (tmp_pszDriver != nullptr && SDL_strcmp(tmp_pszDriver, "dummy") == 0);
+    if (m_bNull)
     {
-        if (SDL_GLContext tmp_Ctx = SDL_GL_CreateContext(tmp_pProbe))
+        m_Identifier.m_strDescription = "Velora null graphics device";
+        m_Identifier.m_strDriver = "null";
+    }
+    else
+    {
+        // A hidden window tells whether the driver gives a GL 3.3 core context, and what GL it
+        // is.
+        SetCoreContextAttributes();
+        SDL_Window* tmp_pProbe =
+            SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_GLContext tmp_Ctx = tmp_pProbe ? SDL_GL_CreateContext(tmp_pProbe) : nullptr;
+        if (tmp_Ctx == nullptr)
         {
-            m_bNull = false;
-            const char* tmp_pszRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-            const char* tmp_pszVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-            m_Identifier.m_strDescription = tmp_pszRenderer ? tmp_pszRenderer : "OpenGL";
-            m_Identifier.m_strDriver = tmp_pszVersion ? tmp_pszVersion : "";
-            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tmp_iMaxTexture);
-            SDL_GL_DeleteContext(tmp_Ctx);
+            SetLastError(std::string("OpenGL 3.3 (core profile) is not available: ") +
+                         SDL_GetError());
+            if (tmp_pProbe != nullptr)
+                SDL_DestroyWindow(tmp_pProbe);
+            return false;
         }
+        const char* tmp_pszRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const char* tmp_pszVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        m_Identifier.m_strDescription = tmp_pszRenderer ? tmp_pszRenderer : "OpenGL";
+        m_Identifier.m_strDriver = tmp_pszVersion ? tmp_pszVersion : "";
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tmp_iMaxTexture);
+        SDL_GL_DeleteContext(tmp_Ctx);
         SDL_DestroyWindow(tmp_pProbe);
     }
     ReadPciIds(m_Identifier.m_uiVendorId, m_Identifier.m_uiDeviceId);
@@ -163,6 +191,8 @@ PlatResult CGfxAdapter::CreateDevice(PlatWindow* fp_pWindow, const PlatPresentPa
         if (tmp_pSDL == nullptr || !(SDL_GetWindowFlags(tmp_pSDL) & SDL_WINDOW_OPENGL) ||
             !tmp_pDevice->InitGL(tmp_pSDL))
         {
+            SetLastError(std::string("no OpenGL 3.3 (core profile) context for the game window: ") +
+                         SDL_GetError());
             tmp_pDevice->Release();
             return PLATERR_NOTAVAILABLE;
         }
@@ -176,6 +206,7 @@ using namespace platgfx;
 
 PlatGfx* PlatGfxCreate()
 {
+    g_strLastError.clear();
     if (g_pTestAdapter != nullptr && g_pTestAdapter->m_bFailCreate)
         return nullptr;
     CGfxAdapter* tmp_pAdapter = new CGfxAdapter();
@@ -185,6 +216,16 @@ PlatGfx* PlatGfxCreate()
         return nullptr;
     }
     return tmp_pAdapter;
+}
+
+void PlatGfxRequestNullDevice(bool fp_bNull)
+{
+    g_bNullRequested = fp_bNull;
+}
+
+const std::string& PlatGfxGetLastError()
+{
+    return g_strLastError;
 }
 
 void PlatGfxTestSetAdapter(const PlatGfxTestAdapter* fp_pAdapter)

@@ -6,12 +6,15 @@
 #include "Platform/plat_gfx.h"
 
 #include <set>
+#include <string>
 #include <vector>
 
 namespace platgfx
 {
 // What the test hook replaces in the next adapter; null for the real adapter.
 extern const PlatGfxTestAdapter* g_pTestAdapter;
+// Keeps the reason of a failure for PlatGfxGetLastError and writes it to standard error.
+void SetLastError(const std::string& fp_strText);
 
 bool IsTextureFormat(uint32_t fp_uiFormat);
 bool IsDisplayFormat(uint32_t fp_uiFormat);
@@ -62,6 +65,7 @@ public:
         return IsTextureFormat(fp_uiFormat) && m_Unusable.count(fp_uiFormat) == 0;
     }
     uint32_t GetMaxTextureSize() const { return m_Caps.m_uiMaxTextureWidth; }
+    uint32_t GetRefreshRate() const { return m_Desktop.m_uiRefreshRate; }
 
 private:
     ~CGfxAdapter() override;

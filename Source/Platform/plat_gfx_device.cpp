@@ -3,8 +3,10 @@
 #include "Platform/plat_window_sdl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #if defined(NDEBUG) && !defined(PLAT_GL_DEBUG)
 #define GL_CHECK(x) x
@@ -124,7 +126,7 @@ bool CGfxDevice::InitGL(SDL_Window* fp_pWindow)
         return false;
     m_pWindow = fp_pWindow;
     SDL_GL_MakeCurrent(fp_pWindow, m_Context);
-    SDL_GL_SetSwapInterval(0);
+    ApplyPresentationInterval();
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -187,6 +189,60 @@ void CGfxDevice::DestroyTargets()
     m_uiFBO = m_uiFrontFBO = m_uiColorTex = m_uiFrontTex = 0;
 }
 
+namespace
+{
+uint64_t SteadyNow()
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+void SteadySleep(uint64_t fp_uiNs)
+{
+    std::this_thread::sleep_for(std::chrono::nanoseconds(fp_uiNs));
+}
+} // namespace
+
+// The default interval and ONE present once per refresh period, TWO to FOUR once per so many
+// periods; IMMEDIATE never waits.
+void CGfxDevice::ApplyPresentationInterval()
+{
+    const uint32_t tmp_uiInterval = m_Params.m_uiPresentationInterval;
+    uint32_t tmp_uiPeriods = 1;
+    if (tmp_uiInterval == PLATPRESENT_INTERVAL_IMMEDIATE)
+        tmp_uiPeriods = 0;
+    else if (tmp_uiInterval >= 2 && tmp_uiInterval <= 4)
+        tmp_uiPeriods = tmp_uiInterval;
+    if (IsGL() && SDL_GL_SetSwapInterval(int(tmp_uiPeriods)) != 0 && tmp_uiPeriods > 1)
+        SDL_GL_SetSwapInterval(1); // the waiting below makes up the other periods
+    uint32_t tmp_uiHz = m_pAdapter->GetRefreshRate();
+    if (!m_Params.m_bWindowed && m_Params.m_uiFullScreenRefreshRate != 0)
+        tmp_uiHz = m_Params.m_uiFullScreenRefreshRate;
+    if (tmp_uiHz == 0)
+        tmp_uiHz = 60;
+    m_uiPaceNs = uint64_t(tmp_uiPeriods) * 1000000000u / tmp_uiHz;
+    m_uiLastPresentNs = 0;
+}
+
+// Waits out the rest of the refresh period after a present that came too soon. A driver that
+// really waits for the display leaves (next to) nothing to wait; a late frame waits nothing
+// and starts a new period.
+void CGfxDevice::PaceFrame()
+{
+    if (m_uiPaceNs == 0)
+        return;
+    uint64_t (*tmp_pfnNow)() = m_pfnPaceNow != nullptr ? m_pfnPaceNow : SteadyNow;
+    const uint64_t tmp_uiNow = tmp_pfnNow();
+    const uint64_t tmp_uiDue = m_uiLastPresentNs + m_uiPaceNs;
+    if (m_uiLastPresentNs != 0 && tmp_uiNow < tmp_uiDue)
+    {
+        (m_pfnPaceSleep != nullptr ? m_pfnPaceSleep : SteadySleep)(tmp_uiDue - tmp_uiNow);
+        m_uiLastPresentNs = tmp_uiDue;
+    }
+    else
+        m_uiLastPresentNs = tmp_uiNow;
+}
+
 PlatResult CGfxDevice::Reset(const PlatPresentParams& fp_Params)
 {
     if (m_iFailResets > 0)
@@ -206,6 +262,7 @@ PlatResult CGfxDevice::Reset(const PlatPresentParams& fp_Params)
     SetDefaultStates();
     m_bInScene = false;
     m_iLostState = PLAT_OK;
+    ApplyPresentationInterval();
     if (IsGL() && tmp_bResize)
     {
         DestroyTargets();
@@ -746,6 +803,7 @@ PlatResult CGfxDevice::Present()
             m_iCaptureHeight = wh;
         }
         SDL_GL_SwapWindow(m_pWindow);
+        PaceFrame();
     }
     m_bTargetBound = false;
     m_bScissorDirty = true;
@@ -806,4 +864,12 @@ bool PlatGfxTestGetWindowPicture(PlatGfxDevice* fp_pDevice, int& fp_iWidth, int&
     fp_iHeight = tmp_pDevice->m_iCaptureHeight;
     fp_Pixels = tmp_pDevice->m_Capture;
     return true;
+}
+
+void PlatGfxTestSetPacingClock(PlatGfxDevice* fp_pDevice, uint64_t (*fp_pfnNow)(),
+                               void (*fp_pfnSleep)(uint64_t))
+{
+    CGfxDevice* tmp_pDevice = static_cast<CGfxDevice*>(fp_pDevice);
+    tmp_pDevice->m_pfnPaceNow = fp_pfnNow;
+    tmp_pDevice->m_pfnPaceSleep = fp_pfnSleep;
 }

@@ -136,6 +136,10 @@ public:
         m_bTexturesDirty = true; // the stage bindings must be restored before the next draw
     }
 
+    // Clock and sleep of the frame pacing, in nanoseconds (a test hook may replace them).
+    uint64_t (*m_pfnPaceNow)() = nullptr;
+    void (*m_pfnPaceSleep)(uint64_t) = nullptr;
+
     PlatResult m_iLostState = PLAT_OK;
     int m_iFailResets = 0;
     bool m_bCaptureWindow = false;
@@ -149,6 +153,8 @@ private:
     bool CreateTargets();
     void DestroyTargets();
     void ApplyGLState();
+    void ApplyPresentationInterval();
+    void PaceFrame();
     void UpdateSampler(uint32_t fp_uiStage);
     GLuint ProgramFor(const ProgramKey& fp_Key);
 
@@ -171,6 +177,11 @@ private:
     PlatGammaRamp m_Gamma{};
     bool m_bGammaIdentity = true;
     PlatGfxCounters m_Counters;
+    // Frame pacing: presents at most one picture per m_uiPaceNs (0: immediate). The swap
+    // interval is asked of the driver too, but a driver may accept it and not wait (Xvfb), so
+    // the rest of the period is waited out here as well.
+    uint64_t m_uiPaceNs = 0;
+    uint64_t m_uiLastPresentNs = 0; // when the last paced present was due
 
     // GL side
     SDL_Window* m_pWindow = nullptr;

@@ -334,6 +334,92 @@ TEST_F(GfxEngineTest, ScreenSizeComesFromTheDesktopOnlyInFullScreenModeThree)
     }
 }
 
+TEST_F(GfxEngineTest, AnAdapterWithOnly32BitModesStartsWithTheChosenModesSize)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    using M = PlatDisplayMode;
+    struct Case
+    {
+        const char* name;
+        std::vector<M> modes;
+        int mode;
+        bool windowed;
+    };
+    const Case cases[] = {
+        {"32-bit only, full screen mode 2", {{800, 600, 60, PLATFMT_X8R8G8B8}}, 2, false},
+        {"32-bit only, windowed mode 3", {{800, 600, 60, PLATFMT_X8R8G8B8}}, 3, true},
+        {"16-bit only, full screen mode 1", {{800, 600, 60, PLATFMT_R5G6B5}}, 1, false},
+        {"both, full screen mode 2",
+         {{800, 600, 60, PLATFMT_R5G6B5}, {800, 600, 60, PLATFMT_X8R8G8B8}},
+         2,
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        PlatGfxTestAdapter a;
+        a.m_DesktopMode = M{1024, 768, 60, PLATFMT_X8R8G8B8};
+        a.m_Modes = c.modes;
+        a.m_Caps = TestCaps();
+        PlatGfxTestSetAdapter(&a);
+        m_pVLA->GfxPreinit(800, 600);
+        try
+        {
+            m_pVLA->GfxInit(c.mode, c.windowed);
+        }
+        catch (const CEHSException& e)
+        {
+            ADD_FAILURE() << c.name << ": " << e.m_strDesc;
+        }
+        EXPECT_TRUE(m_pVLA->m_bGfxDeviceCreated) << c.name;
+        int w = 0, h = 0;
+        m_pVLA->GfxGetScreenSize(w, h);
+        EXPECT_EQ(w, 800) << c.name;
+        EXPECT_EQ(h, 600) << c.name;
+        EXPECT_EQ(m_pVLA->m_PresentParams.m_uiBackBufferWidth, 800u) << c.name;
+        EXPECT_EQ(m_pVLA->m_PresentParams.m_uiBackBufferHeight, 600u) << c.name;
+        delete m_pVLA;
+        m_pVLA = new CVelora;
+    }
+}
+
+TEST_F(GfxEngineTest, WithoutAnOpenGL33CoreContextPreinitFailsAndSaysWhy)
+{
+    // Mesa then offers nothing newer than OpenGL 3.0: no 3.3 core context can be made.
+    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+    try
+    {
+        m_pVLA->GfxPreinit(800, 600);
+        ADD_FAILURE() << "no error: the adapter is " << m_pVLA->m_strAdapterDesc;
+    }
+    catch (const CEHSException& e)
+    {
+        EXPECT_EQ(e.m_iType, EHS_GENERAL);
+        EXPECT_EQ(e.m_strDesc, "Cannot create Direct3D object!");
+    }
+    const std::string tmp_strLog = TakeLog();
+    EXPECT_EQ(tmp_strLog.find("Direct3D object created."), std::string::npos) << tmp_strLog;
+    // The header, then the reason as a warning (its tail is the driver's own words).
+    const std::string tmp_strStart = LogSeparator1() +
+                                     LogEntry("Preinitializing Graphics Subsystem...", 3) +
+                                     " !: OpenGL 3.3 (core profile) is not available: ";
+    EXPECT_EQ(tmp_strLog.substr(0, tmp_strStart.size()), tmp_strStart) << tmp_strLog;
+}
+
+TEST_F(GfxEngineTest, TheNullDeviceIsUsedOnlyWhenAskedFor)
+{
+    // On a display with GL the adapter is the GL one unless the switch asks for the null device.
+    m_pVLA->GfxPreinit(800, 600);
+    EXPECT_FALSE(m_pVLA->m_pD3D->IsNull());
+    m_pVLA->GfxDeinit();
+    delete m_pVLA;
+    PlatGfxRequestNullDevice(true);
+    m_pVLA = new CVelora;
+    m_pVLA->GfxPreinit(800, 600);
+    PlatGfxRequestNullDevice(false);
+    EXPECT_TRUE(m_pVLA->m_pD3D->IsNull());
+    EXPECT_EQ(m_pVLA->m_strAdapterDesc, "Velora null graphics device");
+}
+
 TEST_F(GfxEngineTest, VideoCapsNeedThePreinit)
 {
     VIDEOCAPS caps;

@@ -184,6 +184,71 @@ int Widen(int v, int bits)
 }
 } // namespace
 
+namespace
+{
+// A clock that moves only when the test or the pacing's sleep moves it.
+uint64_t g_uiFakeNs = 0;
+std::vector<uint64_t> g_Waits;
+uint64_t FakeNow()
+{
+    return g_uiFakeNs;
+}
+void FakeSleep(uint64_t fp_uiNs)
+{
+    g_Waits.push_back(fp_uiNs);
+    g_uiFakeNs += fp_uiNs;
+}
+} // namespace
+
+TEST_F(PlatGfxTest, TheDefaultIntervalPresentsAtMostOncePerRefreshPeriod)
+{
+    ASSERT_FALSE(m_pGfx->IsNull());
+    PlatDisplayMode desk;
+    m_pGfx->GetAdapterDisplayMode(desk);
+    ASSERT_GT(desk.m_uiRefreshRate, 0u);
+    const uint64_t period = 1000000000ull / desk.m_uiRefreshRate;
+    const uint64_t ms = 1000000;
+    g_uiFakeNs = 5000 * ms;
+    g_Waits.clear();
+    PlatGfxTestSetPacingClock(m_pDev, FakeNow, FakeSleep);
+    // Time each frame took to draw before its present, and the wait that present must add.
+    const struct
+    {
+        uint64_t m_uiWork, m_uiWait;
+    } steps[] = {
+        {0, 0},                    // the first present has nothing to wait for
+        {2 * ms, period - 2 * ms}, // a quick frame waits for the rest of the period
+        {period + 5 * ms, 0},      // a slow frame waits nothing ...
+        {1 * ms, period - 1 * ms}, // ... and the next period counts from its present
+        {period, 0},
+    };
+    for (const auto& step : steps)
+    {
+        g_uiFakeNs += step.m_uiWork;
+        g_Waits.clear();
+        EXPECT_EQ(m_pDev->Present(), PLAT_OK);
+        const uint64_t waited = g_Waits.empty() ? 0 : g_Waits[0];
+        EXPECT_EQ(g_Waits.size(), step.m_uiWait != 0 ? 1u : 0u) << step.m_uiWork;
+        EXPECT_EQ(waited, step.m_uiWait) << step.m_uiWork;
+    }
+
+    // The immediate interval, chosen through the presentation parameters, never waits.
+    m_pDev->SetStreamSource(0, nullptr, 0);
+    EXPECT_EQ(m_pVB->Release(), 0u);
+    m_pVB = nullptr;
+    PlatPresentParams immediate = m_Params;
+    immediate.m_uiPresentationInterval = PLATPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(m_pDev->Reset(immediate), PLAT_OK);
+    PlatGfxTestSetPacingClock(m_pDev, FakeNow, FakeSleep);
+    g_Waits.clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        g_uiFakeNs += 1 * ms;
+        EXPECT_EQ(m_pDev->Present(), PLAT_OK);
+    }
+    EXPECT_TRUE(g_Waits.empty());
+}
+
 TEST_F(PlatGfxTest, TextureLandsTexelExactOnThePixelGrid)
 {
     ASSERT_FALSE(m_pGfx->IsNull()) << "GL tests run on a display with GL";
