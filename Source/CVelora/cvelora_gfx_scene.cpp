@@ -60,6 +60,12 @@ void SceneClampViewport(int& fp_iX, int& fp_iY, int& fp_iW, int& fp_iH, int fp_i
         fp_iW = 0;
     if (fp_iH < 0)
         fp_iH = 0;
+    // A viewport wholly beyond the right or bottom edge is empty; moved onto the edge it is one
+    // the device takes, so drawing stops instead of going on in the previous viewport.
+    if (fp_iX > fp_iScreenW)
+        fp_iX = std::max(fp_iScreenW, 0);
+    if (fp_iY > fp_iScreenH)
+        fp_iY = std::max(fp_iScreenH, 0);
 }
 
 void SceneMakeGammaRamp(float fp_fLevel, float fp_fBend, uint16_t fp_Ramp[256])

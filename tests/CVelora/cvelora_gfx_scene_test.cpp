@@ -21,7 +21,8 @@ TEST(SceneViewport, ClampsToTheScreen)
         {{-10, -10, 100, 100}, {0, 0, 90, 90}},
         {{0, 0, 800, 600}, {0, 0, 800, 600}},
         {{700, 500, 200, 200}, {700, 500, 100, 100}},
-        {{900, 10, 50, 50}, {900, 10, 0, 50}}, // entirely to the right: width 0
+        {{900, 10, 50, 50}, {800, 10, 0, 50}}, // entirely to the right: empty, on the edge
+        {{10, 650, 50, 50}, {10, 600, 50, 0}}, // entirely below: empty, on the edge
         {{-200, -5, 100, 3}, {0, 0, 0, 0}},    // entirely above and to the left
         {{10, 10, 2147483647, 20}, {10, 10, 790, 20}},
     };
@@ -262,9 +263,6 @@ TEST_F(SceneDeviceTest, ClearAndViewport)
     EXPECT_EQ(v.m_uiY, 580u);
     EXPECT_EQ(v.m_uiWidth, 10u);
     EXPECT_EQ(v.m_uiHeight, 20u);
-    // Entirely off the screen: width 0, which the device may refuse; nothing is raised.
-    EXPECT_EQ(Raised([&] { m_pVLA->SceneSetViewport(900, 0, 50, 50); }), "");
-
     // The clear covers only the viewport.
     m_pVLA->SceneSetViewport(0, 0, 800, 600);
     Frame(0x000000,
@@ -275,6 +273,34 @@ TEST_F(SceneDeviceTest, ClearAndViewport)
           });
     EXPECT_EQ(PresentedAt(120, 120), 0xFF7F7Eu);
     EXPECT_EQ(PresentedAt(160, 120), 0x000000u);
+}
+
+TEST_F(SceneDeviceTest, AViewportWhollyOffTheScreenDrawsNothing)
+{
+    Start();
+    const struct
+    {
+        int m_iX, m_iY;
+    } kOff[] = {{900, 0}, {0, 700}, {-200, 100}, {100, -200}};
+    for (const auto& off : kOff)
+    {
+        Frame(0x000000,
+              [&]
+              {
+                  // A smaller viewport first: the off-screen one must not leave it in force.
+                  m_pVLA->SceneSetViewport(100, 100, 50, 50);
+                  EXPECT_EQ(Raised([&] { m_pVLA->SceneSetViewport(off.m_iX, off.m_iY, 50, 50); }),
+                            "");
+                  m_pVLA->SceneClearScreen(1.0f, 1.0f, 1.0f);
+                  m_pVLA->TechApply("TEQ_PLAIN");
+                  Quad(90, 90, 80, 80, 1, 1, 1, 1);
+              });
+        PlatViewport v;
+        m_pVLA->m_pD3DDevice->GetViewport(v);
+        EXPECT_TRUE(v.m_uiWidth == 0 || v.m_uiHeight == 0) << off.m_iX << "," << off.m_iY;
+        EXPECT_EQ(PresentedAt(120, 120), 0x000000u) << off.m_iX << "," << off.m_iY;
+        m_pVLA->SceneSetViewport(0, 0, 800, 600);
+    }
 }
 
 TEST_F(SceneDeviceTest, ViewportChangeDrawsPendingQuads)
