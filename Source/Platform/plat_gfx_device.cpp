@@ -127,6 +127,8 @@ bool CGfxDevice::InitGL(SDL_Window* fp_pWindow)
     m_pWindow = fp_pWindow;
     SDL_GL_MakeCurrent(fp_pWindow, m_Context);
     ApplyPresentationInterval();
+    m_bRGB565Storage =
+        epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -151,8 +153,9 @@ bool CGfxDevice::CreateTargets()
     const GLsizei w = GLsizei(m_Params.m_uiBackBufferWidth);
     const GLsizei h = GLsizei(m_Params.m_uiBackBufferHeight);
     // A 16-bit back buffer really stores 16-bit colour.
-    const bool tmp_b16 = m_Params.m_uiBackBufferFormat == PLATFMT_R5G6B5 ||
-                         m_Params.m_uiBackBufferFormat == PLATFMT_X1R5G5B5;
+    const bool tmp_b16 = (m_Params.m_uiBackBufferFormat == PLATFMT_R5G6B5 ||
+                          m_Params.m_uiBackBufferFormat == PLATFMT_X1R5G5B5) &&
+                         m_bRGB565Storage;
     auto tmp_MakeTarget = [&](GLuint& fp_uiFBO, GLuint& fp_uiTex) -> bool
     {
         glGenTextures(1, &fp_uiTex);
@@ -175,6 +178,17 @@ bool CGfxDevice::CreateTargets()
     };
     bool tmp_bOk =
         tmp_MakeTarget(m_uiFBO, m_uiColorTex) && tmp_MakeTarget(m_uiFrontFBO, m_uiFrontTex);
+    if (!m_bRGB565Storage && (m_Params.m_uiBackBufferFormat == PLATFMT_R5G6B5 ||
+                              m_Params.m_uiBackBufferFormat == PLATFMT_X1R5G5B5))
+    {
+        m_uiQuantiseProg = CompileProgram(kPresentVertexShader, kQuantiseFragmentShader);
+        glUseProgram(m_uiQuantiseProg);
+        glUniform1i(glGetUniformLocation(m_uiQuantiseProg, "uPicture"), 0);
+        const float tmp_fGreen = m_Params.m_uiBackBufferFormat == PLATFMT_R5G6B5 ? 63.0f : 31.0f;
+        glUniform3f(glGetUniformLocation(m_uiQuantiseProg, "uLevels"), 31.0f, tmp_fGreen, 31.0f);
+        m_uiProgram = 0;
+        m_bProgramDirty = true;
+    }
     m_bTexturesDirty = m_bScissorDirty = m_bUniformsDirty = true;
     m_bTargetBound = false;
     return tmp_bOk;
@@ -187,6 +201,9 @@ void CGfxDevice::DestroyTargets()
     glDeleteTextures(1, &m_uiColorTex);
     glDeleteTextures(1, &m_uiFrontTex);
     m_uiFBO = m_uiFrontFBO = m_uiColorTex = m_uiFrontTex = 0;
+    if (m_uiQuantiseProg != 0)
+        glDeleteProgram(m_uiQuantiseProg);
+    m_uiQuantiseProg = 0;
 }
 
 namespace
@@ -736,11 +753,31 @@ PlatResult CGfxDevice::Present()
         return PLAT_OK;
     const GLint w = GLint(m_Params.m_uiBackBufferWidth), h = GLint(m_Params.m_uiBackBufferHeight);
 
-    // Keep the presented picture for screenshots.
+    // Keep the presented picture for screenshots; the window shows this copy.
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiFBO);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiFrontFBO);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_uiQuantiseProg != 0)
+    {
+        glViewport(0, 0, w, h);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(m_uiQuantiseProg);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_uiColorTex);
+        glBindSampler(0, 0);
+        glBindVertexArray(m_uiVAO);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindSampler(0, m_Samplers[0]);
+        m_uiProgram = 0;
+        m_bProgramDirty = m_bBlendDirty = m_bCullDirty = m_bTexturesDirty = true;
+    }
+    else
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiFBO);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_uiFrontFBO);
 
     // Scale to fit the window, keeping the aspect ratio, black bars around.
     int ww = 0, wh = 0;
@@ -770,7 +807,7 @@ PlatResult CGfxDevice::Present()
             glDisable(GL_CULL_FACE);
             glUseProgram(m_uiPresentProg);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, m_uiColorTex);
+            glBindTexture(GL_TEXTURE_2D, m_uiFrontTex);
             glBindSampler(0, 0);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -782,7 +819,7 @@ PlatResult CGfxDevice::Present()
             glBindSampler(0, m_Samplers[0]);
             glBindSampler(1, m_Samplers[1]);
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, m_uiColorTex);
+            glBindTexture(GL_TEXTURE_2D, m_uiFrontTex);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             m_uiProgram = 0;

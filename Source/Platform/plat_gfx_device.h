@@ -24,6 +24,9 @@ public:
     CGfxDevice(CGfxAdapter* fp_pAdapter, const PlatPresentParams& fp_Params);
     bool InitGL(SDL_Window* fp_pWindow);
     bool IsGL() const { return m_Context != nullptr; }
+    // GL_RGB565 is core only from GL 4.1 (or with ARB_ES2_compatibility): a strict 3.3 driver
+    // need not take it, and then 16-bit colour is kept in 8-bit storage, quantised.
+    bool HasRGB565Storage() const { return m_bRGB565Storage; }
 
     PlatResult TestCooperativeLevel() override { return m_iLostState; }
     PlatResult Reset(const PlatPresentParams& fp_Params) override;
@@ -188,6 +191,9 @@ private:
     SDL_GLContext m_Context = nullptr;
     GLuint m_uiVAO = 0, m_uiFBO = 0, m_uiColorTex = 0, m_uiFrontFBO = 0, m_uiFrontTex = 0;
     GLuint m_uiGammaTex = 0, m_uiPresentProg = 0;
+    bool m_bRGB565Storage = false;
+    // A 16-bit back buffer kept in 8-bit storage: quantises the picture as it is presented.
+    GLuint m_uiQuantiseProg = 0;
     GLuint m_Samplers[PLAT_MAX_STAGES] = {};
     std::unordered_map<std::string, GLuint> m_Programs;
     GLuint m_uiProgram = 0;

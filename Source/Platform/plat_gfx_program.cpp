@@ -173,6 +173,17 @@ void main()
 }
 )";
 
+const char* const kQuantiseFragmentShader = R"(#version 330 core
+uniform sampler2D uPicture;
+uniform vec3 uLevels;
+out vec4 oColor;
+void main()
+{
+    vec3 c = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0).rgb;
+    oColor = vec4(floor(c * uLevels + 0.5) / uLevels, 1.0);
+}
+)";
+
 GLuint CompileProgram(const char* fp_pszVertex, const std::string& fp_strFragment)
 {
     auto tmp_Compile = [](GLenum fp_eType, const char* fp_pszSource) -> GLuint

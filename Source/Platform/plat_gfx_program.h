@@ -40,6 +40,8 @@ extern const char* const kVertexShader;
 // Draw the off-screen picture over the whole drawable through the gamma ramp.
 extern const char* const kPresentVertexShader;
 extern const char* const kPresentFragmentShader;
+// Copies the picture pixel for pixel, each channel cut to uLevels + 1 steps (31 for 5 bits).
+extern const char* const kQuantiseFragmentShader;
 
 std::string GenerateFragmentShader(const ProgramKey& fp_Key);
 // Compiles and links; failures are written to standard error.

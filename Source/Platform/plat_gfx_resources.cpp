@@ -74,8 +74,24 @@ void CTexture::Upload(uint32_t fp_uiLevel)
                      GL_UNSIGNED_INT_8_8_8_8_REV, tmp_pData);
         break;
     case PLATFMT_R5G6B5:
-        glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGB565, w, h, 0, GL_RGB,
-                     GL_UNSIGNED_SHORT_5_6_5, tmp_pData);
+        if (m_pDevice->HasRGB565Storage())
+            glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGB565, w, h, 0, GL_RGB,
+                         GL_UNSIGNED_SHORT_5_6_5, tmp_pData);
+        else
+        {
+            // Widened by bit replication, the 8-bit texels hold exactly the 5-6-5 steps.
+            std::vector<uint32_t> tmp_Wide(size_t(w) * h);
+            for (size_t i = 0; i < tmp_Wide.size(); ++i)
+            {
+                const uint32_t v = uint32_t(tmp_pData[2 * i] | (tmp_pData[2 * i + 1] << 8));
+                const uint32_t r5 = v >> 11, g6 = (v >> 5) & 63, b5 = v & 31;
+                const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4);
+                const uint32_t b = (b5 << 3) | (b5 >> 2);
+                tmp_Wide[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            }
+            glTexImage2D(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_RGB8, w, h, 0, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, tmp_Wide.data());
+        }
         break;
     case PLATFMT_X1R5G5B5:
     case PLATFMT_A1R5G5B5:

@@ -42,7 +42,7 @@ protected:
         ASSERT_NE(m_pGfx, nullptr);
         m_Params.m_uiBackBufferWidth = kW;
         m_Params.m_uiBackBufferHeight = kH;
-        m_Params.m_uiBackBufferFormat = PLATFMT_X8R8G8B8;
+        m_Params.m_uiBackBufferFormat = m_uiBackBufferFormat;
         m_Params.m_uiBackBufferCount = 1;
         m_Params.m_uiSwapEffect = PLATSWAPEFFECT_COPY;
         m_Params.m_pDeviceWindow = m_pWindow;
@@ -161,7 +161,22 @@ protected:
     PlatIndexBuffer* m_pIB = nullptr;
     PlatVertexBuffer* m_pVB = nullptr;
     PlatPresentParams m_Params;
+    uint32_t m_uiBackBufferFormat = PLATFMT_X8R8G8B8;
     std::vector<Vertex> m_Quads;
+};
+
+// A driver that keeps strictly to OpenGL 3.3 core: Mesa told to offer 3.3 without the extension
+// that brings the 5-6-5 storage format; a 16-bit back buffer.
+class PlatGfxStrict33Test : public PlatGfxTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("MESA_GL_VERSION_OVERRIDE", "3.3", 1);
+        setenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_ES2_compatibility", 1);
+        m_uiBackBufferFormat = PLATFMT_R5G6B5;
+        PlatGfxTest::SetUp();
+    }
 };
 
 std::vector<uint8_t> Words32(const std::vector<uint32_t>& w)
@@ -362,6 +377,41 @@ TEST_F(PlatGfxTest, SixteenBitTexturesShowTheirQuantisation)
         m_pDev->SetTexture(0, nullptr);
         EXPECT_EQ(tex->Release(), 0u);
     }
+}
+
+TEST_F(PlatGfxStrict33Test, FiveSixFiveTexturesAndBackBuffersKeepTheirQuantisedColours)
+{
+    // One texel per red step along x, per green step along y; blue full.
+    std::vector<uint16_t> words(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            words[y * 32 + x] = uint16_t(x << 11 | (y * 2 + 1) << 5 | 31);
+    PlatTexture* tex = MakeTexture(PLATFMT_R5G6B5, 32, 32, Words16(words));
+    m_pDev->SetTexture(0, tex);
+    m_pDev->BeginScene();
+    // A clear colour between two 5-6-5 steps lands on the nearer one.
+    ASSERT_EQ(m_pDev->Clear(PLATCLEAR_TARGET, 0xFF0B0D0E, 0, 0), PLAT_OK);
+    AddQuad(0, 0, 32, 32, 0xFFFFFFFF);
+    ASSERT_EQ(DrawQuads(), PLAT_OK);
+    m_pDev->EndScene();
+    ASSERT_EQ(m_pDev->Present(), PLAT_OK);
+    const std::vector<uint32_t> px = Picture();
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            const uint32_t p = px[y * kW + x];
+            ASSERT_NEAR(Ch(p, 16), Widen(x, 5), 1) << x << "," << y;
+            ASSERT_NEAR(Ch(p, 8), Widen(y * 2 + 1, 6), 1) << x << "," << y;
+            ASSERT_EQ(Ch(p, 0), 255) << x << "," << y;
+        }
+    // The 16-bit back buffer holds only 5-6-5 colours: 0x0B, 0x0D, 0x0E become 8, 12, 16
+    // (steps 1, 3, 2 of 31, 63, 31).
+    const uint32_t clear = px[40 * kW + 40];
+    EXPECT_EQ(Ch(clear, 16), Widen(1, 5));
+    EXPECT_EQ(Ch(clear, 8), Widen(3, 6));
+    EXPECT_EQ(Ch(clear, 0), Widen(2, 5));
+    m_pDev->SetTexture(0, nullptr);
+    EXPECT_EQ(tex->Release(), 0u);
 }
 
 TEST_F(PlatGfxTest, StageOperationsFogAndTextureFactor)
