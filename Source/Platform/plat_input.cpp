@@ -1,7 +1,9 @@
 // Keyboard and mouse devices on SDL (see plat_input.h). The keyboard state is SDL's scancode
-// state translated through our scancode -> DirectInput key code table; mouse movement and wheel
-// are summed from the events the window pump removes; the pointer position comes from the X
-// server when SDL runs on X11 (SDL's own position stops at the window edge).
+// state translated through our scancode -> DirectInput key code table; the wheel is summed from
+// the events the window pump removes. Mouse movement is the device's own: on X11 the raw motion
+// events of XInput 2, which go on where the pointer stops at the screen edge; elsewhere SDL's
+// relative motion events. The pointer position comes from the X server when SDL runs on X11
+// (SDL's own position stops at the window edge).
 #include "Platform/plat_input.h"
 
 #include "Platform/plat_window.h"
@@ -9,11 +11,16 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/extensions/XInput2.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <cmath>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 // The input object keeps nothing of its own: its devices read SDL's state.
@@ -235,12 +242,169 @@ bool WindowHasFocus(PlatWindow* fp_pWindow)
     return tmp_pWin && (SDL_GetWindowFlags(tmp_pWin) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+// Raw device motion (X11, XInput 2). Our own connection to the X server receives the raw
+// motion of every pointer device, unaccelerated and unclipped; the sums go to the acquired mouse
+// devices when they read. Main thread only.
+struct RawMotion
+{
+    bool m_bTried = false;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* m_pDisplay = nullptr;
+    int m_iOpcode = 0;
+    // Source devices with absolute axes (tablets, virtual machines' pointers) report positions:
+    // their motion is the change from the previous position.
+    std::unordered_map<int, bool> m_Absolute;
+    std::unordered_map<int, std::pair<double, double>> m_LastAbsolute;
+#endif
+    double m_dRestX = 0.0, m_dRestY = 0.0; // fractions not yet handed out
+};
+RawMotion g_Raw;
+
+bool RawMotionActive()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return g_Raw.m_pDisplay != nullptr;
+#else
+    return false;
+#endif
+}
+
+void RawMotionClose()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (g_Raw.m_pDisplay != nullptr)
+        XCloseDisplay(g_Raw.m_pDisplay);
+#endif
+    g_Raw = RawMotion{};
+}
+
+void RawMotionOpen()
+{
+    if (g_Raw.m_bTried)
+        return;
+    g_Raw.m_bTried = true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char* tmp_pszDriver = SDL_GetCurrentVideoDriver();
+    if (tmp_pszDriver == nullptr || SDL_strcmp(tmp_pszDriver, "x11") != 0)
+        return;
+    Display* tmp_pDisplay = XOpenDisplay(nullptr);
+    if (tmp_pDisplay == nullptr)
+        return;
+    int tmp_iEvent = 0, tmp_iError = 0, tmp_iMajor = 2, tmp_iMinor = 0;
+    if (!XQueryExtension(tmp_pDisplay, "XInputExtension", &g_Raw.m_iOpcode, &tmp_iEvent,
+                         &tmp_iError) ||
+        XIQueryVersion(tmp_pDisplay, &tmp_iMajor, &tmp_iMinor) != Success)
+    {
+        XCloseDisplay(tmp_pDisplay);
+        return;
+    }
+    unsigned char tmp_Mask[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(tmp_Mask, XI_RawMotion);
+    XIEventMask tmp_EventMask{XIAllMasterDevices, static_cast<int>(sizeof(tmp_Mask)), tmp_Mask};
+    XISelectEvents(tmp_pDisplay, DefaultRootWindow(tmp_pDisplay), &tmp_EventMask, 1);
+    XFlush(tmp_pDisplay);
+    g_Raw.m_pDisplay = tmp_pDisplay;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool IsAbsoluteSource(int fp_iDevice)
+{
+    auto tmp_It = g_Raw.m_Absolute.find(fp_iDevice);
+    if (tmp_It != g_Raw.m_Absolute.end())
+        return tmp_It->second;
+    bool tmp_bAbsolute = false;
+    int tmp_iCount = 0;
+    if (XIDeviceInfo* tmp_pInfo = XIQueryDevice(g_Raw.m_pDisplay, fp_iDevice, &tmp_iCount))
+    {
+        for (int c = 0; c < tmp_pInfo->num_classes; ++c)
+            if (tmp_pInfo->classes[c]->type == XIValuatorClass)
+            {
+                const auto* tmp_pVal =
+                    reinterpret_cast<XIValuatorClassInfo*>(tmp_pInfo->classes[c]);
+                if (tmp_pVal->number <= 1 && tmp_pVal->mode == XIModeAbsolute)
+                    tmp_bAbsolute = true;
+            }
+        XIFreeDeviceInfo(tmp_pInfo);
+    }
+    g_Raw.m_Absolute[fp_iDevice] = tmp_bAbsolute;
+    return tmp_bAbsolute;
+}
+#endif
+
+// Takes the raw motion the X server has sent so far; whole units go to the acquired mouse
+// devices, fractions wait for the next call.
+void RawMotionPump()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (g_Raw.m_pDisplay == nullptr)
+        return;
+    double tmp_dX = g_Raw.m_dRestX, tmp_dY = g_Raw.m_dRestY;
+    while (XPending(g_Raw.m_pDisplay) > 0)
+    {
+        XEvent tmp_Event;
+        XNextEvent(g_Raw.m_pDisplay, &tmp_Event);
+        XGenericEventCookie& tmp_Cookie = tmp_Event.xcookie;
+        if (tmp_Cookie.type != GenericEvent || tmp_Cookie.extension != g_Raw.m_iOpcode ||
+            !XGetEventData(g_Raw.m_pDisplay, &tmp_Cookie))
+            continue;
+        if (tmp_Cookie.evtype == XI_RawMotion)
+        {
+            const auto* tmp_pRaw = static_cast<const XIRawEvent*>(tmp_Cookie.data);
+            const double* tmp_pValue = tmp_pRaw->raw_values;
+            double tmp_dAxis[2] = {0.0, 0.0};
+            bool tmp_bHas[2] = {false, false};
+            for (int b = 0; b < tmp_pRaw->valuators.mask_len * 8; ++b)
+                if (XIMaskIsSet(tmp_pRaw->valuators.mask, b))
+                {
+                    if (b < 2)
+                    {
+                        tmp_dAxis[b] = *tmp_pValue;
+                        tmp_bHas[b] = true;
+                    }
+                    ++tmp_pValue;
+                }
+            if (IsAbsoluteSource(tmp_pRaw->sourceid))
+            {
+                // The first position of a device is only the base of the next motion.
+                auto& tmp_Last =
+                    g_Raw.m_LastAbsolute.try_emplace(tmp_pRaw->sourceid, std::nan(""), std::nan(""))
+                        .first->second;
+                for (int a = 0; a < 2; ++a)
+                    if (tmp_bHas[a])
+                    {
+                        double& tmp_dLast = a == 0 ? tmp_Last.first : tmp_Last.second;
+                        const double tmp_dDelta =
+                            std::isnan(tmp_dLast) ? 0.0 : tmp_dAxis[a] - tmp_dLast;
+                        tmp_dLast = tmp_dAxis[a];
+                        tmp_dAxis[a] = tmp_dDelta;
+                    }
+            }
+            tmp_dX += tmp_bHas[0] ? tmp_dAxis[0] : 0.0;
+            tmp_dY += tmp_bHas[1] ? tmp_dAxis[1] : 0.0;
+        }
+        XFreeEventData(g_Raw.m_pDisplay, &tmp_Cookie);
+    }
+    const double tmp_dWholeX = std::trunc(tmp_dX), tmp_dWholeY = std::trunc(tmp_dY);
+    g_Raw.m_dRestX = tmp_dX - tmp_dWholeX;
+    g_Raw.m_dRestY = tmp_dY - tmp_dWholeY;
+    for (PlatInputDevice* tmp_pDev : g_Devices)
+        if (tmp_pDev->m_Kind == PLATINP_DEVICE_MOUSE && tmp_pDev->m_bAcquired)
+        {
+            tmp_pDev->m_iSumX += static_cast<int32_t>(tmp_dWholeX);
+            tmp_pDev->m_iSumY += static_cast<int32_t>(tmp_dWholeY);
+        }
+#endif
+}
+
 void OnEvent(const SDL_Event& fp_Event)
 {
     switch (fp_Event.type)
     {
     case SDL_MOUSEMOTION:
-        if (fp_Event.motion.which == SDL_TOUCH_MOUSEID)
+        // With raw device motion the pointer's own motion (which stops at the screen edge and
+        // counts warps) is not the device's.
+        if (fp_Event.motion.which == SDL_TOUCH_MOUSEID || RawMotionActive())
             break;
         for (PlatInputDevice* tmp_pDev : g_Devices)
             if (tmp_pDev->m_Kind == PLATINP_DEVICE_MOUSE && tmp_pDev->m_bAcquired)
@@ -302,6 +466,7 @@ void ReadKeyboard(uint8_t* fp_pKeys)
 
 void ReadMouse(PlatInputDevice* fp_pDevice, PlatMouseState2& fp_State)
 {
+    RawMotionPump();
     std::memset(&fp_State, 0, sizeof(fp_State));
     fp_State.lX = fp_pDevice->m_iSumX;
     fp_State.lY = fp_pDevice->m_iSumY;
@@ -379,6 +544,7 @@ int32_t PlatInputCreate(PlatInput** fp_ppInput)
         PlatAddEventListener(&OnEvent);
         g_bListenerAdded = true;
     }
+    RawMotionOpen();
     *fp_ppInput = new PlatInput;
     return PLATINP_OK;
 }
@@ -386,6 +552,7 @@ int32_t PlatInputCreate(PlatInput** fp_ppInput)
 void PlatInputRelease(PlatInput* fp_pInput)
 {
     delete fp_pInput;
+    RawMotionClose();
 }
 
 int32_t PlatInputCreateDevice(PlatInput* fp_pInput, PlatInputDeviceKind fp_Kind,
@@ -464,6 +631,7 @@ int32_t PlatInputAcquire(PlatInputDevice* fp_pDevice)
         return PLATINP_OK;
     if (IsForeground(fp_pDevice) && !WindowHasFocus(fp_pDevice->m_pWindow))
         return PLATINP_ERR_OTHERAPPHASPRIO;
+    RawMotionPump(); // motion from before the acquire is not this device's
     fp_pDevice->m_bAcquired = true;
     fp_pDevice->m_bLost = false;
     fp_pDevice->m_iSumX = fp_pDevice->m_iSumY = fp_pDevice->m_iSumZ = 0;

@@ -286,8 +286,9 @@ TEST_F(InpLiveTest, PointerMovesGiveCursorAndDeltas)
     ASSERT_TRUE(FramesUntil([&] { return CursorAt(130, 180); }));
     EXPECT_EQ(m_pVLA->MouseGetCursorDeltaX(), 30);
     EXPECT_EQ(m_pVLA->MouseGetCursorDeltaY(), -20);
-    EXPECT_EQ(m_pVLA->MouseGetDeltaX(), 30);
-    EXPECT_EQ(m_pVLA->MouseGetDeltaY(), -20);
+    // Placing the pointer is no motion of the device.
+    EXPECT_EQ(m_pVLA->MouseGetDeltaX(), 0);
+    EXPECT_EQ(m_pVLA->MouseGetDeltaY(), 0);
     EXPECT_TRUE(m_pVLA->MouseGetCursorStatus());
     Frames(1);
     EXPECT_EQ(m_pVLA->MouseGetCursorDeltaX(), 0);
@@ -297,6 +298,43 @@ TEST_F(InpLiveTest, PointerMovesGiveCursorAndDeltas)
     XDo("mousemove --sync 40 30");
     ASSERT_TRUE(FramesUntil([&] { return CursorAt(-60, -70); }));
     EXPECT_FALSE(m_pVLA->MouseGetCursorStatus());
+}
+
+TEST_F(InpLiveTest, MouseDeltasAreTheDevicesMotionAndGoOnAtTheScreenEdge)
+{
+    Start(false, true);               // full screen: the window covers the whole virtual screen
+    XDo("mousemove --sync 1023 300"); // the right edge of the 1024 x 768 virtual screen
+    Frames(2);
+    int32_t x0 = 0, y0 = 0;
+    m_pVLA->MouseGetCursorPos(x0, y0);
+    // The device moves right and up; the pointer is held at the right edge.
+    const struct
+    {
+        int m_iDX, m_iDY;
+    } kMoves[] = {{40, 0}, {25, -12}, {-30, 7}};
+    for (const auto& move : kMoves)
+    {
+        int32_t sumX = 0, sumY = 0;
+        XDo("mousemove_relative -- " + std::to_string(move.m_iDX) + " " +
+            std::to_string(move.m_iDY));
+        EXPECT_TRUE(FramesUntil(
+            [&]
+            {
+                sumX += m_pVLA->MouseGetDeltaX();
+                sumY += m_pVLA->MouseGetDeltaY();
+                return sumX == move.m_iDX && sumY == move.m_iDY;
+            }))
+            << move.m_iDX << "," << move.m_iDY << ": got " << sumX << "," << sumY;
+        if (move.m_iDX > 0)
+        {
+            int32_t x = 0, y = 0;
+            m_pVLA->MouseGetCursorPos(x, y);
+            EXPECT_EQ(x, x0); // the pointer did not move on
+        }
+        Frames(1);
+        EXPECT_EQ(m_pVLA->MouseGetDeltaX(), 0);
+        EXPECT_EQ(m_pVLA->MouseGetDeltaY(), 0);
+    }
 }
 
 TEST_F(InpLiveTest, ButtonsAreClickedInOneFrameAndNumbered)
