@@ -104,15 +104,23 @@ TEST_F(EngineTest, FocusGainRestartsTheFrameMeasurement)
     PlatPostActivate(0);
     EXPECT_EQ(m_pVLA->UpdateAllSystems(), 0);
     EXPECT_EQ(g_iLost, 1);
+    const int32_t tmp_iAccumulator = m_pVLA->m_iFPSAccumulator;
+    const int32_t tmp_iFrames = m_pVLA->m_iFrameCounter;
     g_uiNow += 10000;
     PlatPostActivate(1);
     PlatPostActivate(2); // already active: nothing more
-    EXPECT_EQ(m_pVLA->UpdateAllSystems(), 1);
+    // Only the message pump: what the window procedure's focus handling did, before any step.
+    EXPECT_EQ(m_pVLA->ProcessMessages(), 0);
     EXPECT_EQ(g_iRestored, 1);
-    EXPECT_EQ(m_pVLA->m_iDelta, 1); // the step after the double step counts from the gain
+    // Two timer steps: the first absorbed the 10 s (clamped to 300 ms), the second measured
+    // from the gain. A single step would leave the 300 ms delta for the next frame.
+    EXPECT_EQ(m_pVLA->m_iDelta, 1);
+    EXPECT_FLOAT_EQ(m_pVLA->TimerGetDelta(), 0.001f);
+    EXPECT_EQ(m_pVLA->m_iFPSAccumulator, tmp_iAccumulator + 300 + 1);
+    EXPECT_EQ(m_pVLA->m_iFrameCounter, tmp_iFrames + 2);
 
     g_uiNow += 7;
-    m_pVLA->UpdateTimer();
+    EXPECT_EQ(m_pVLA->UpdateAllSystems(), 1);
     EXPECT_EQ(m_pVLA->m_iDelta, 7);
 
     const std::string log = ReadFile(kLogFileName);
