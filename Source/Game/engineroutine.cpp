@@ -1,105 +1,20 @@
-// The game's entry routine (see engineroutine.h): starts the engine in the game's order, loads
-// the game's resources, runs the main loop and shuts the game down.
+// The game's entry routine (see engineroutine.h).
 #include "Game/engineroutine.h"
 
 #include "CVelora/cvelora.h"
-#include "CVelora/cvelora_gfx_main.h"
-#include "CVelora/cvelora_inp_keynames.h"
-#include "Platform/plat_sys.h"
+#include "CVeloraGUI/vlagui_main.h"
+#include "Game/cgame_element.h"
+#include "Game/gameinit_routine.h"
+#include "Game/gamerules.h"
 
 namespace
 {
 constexpr int kFileID = 1005;
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
-constexpr int kSampleRate = 44100;
-constexpr int kFirstTag = 1;
-constexpr int kLastTag = 8;
+constexpr int kMusicFade = 3000;
 
-CVelora* g_pVLA = nullptr;
-int g_iDisplayMode = 1;
+int g_iShutdownCount = 0;
 
-void Engine_InitResourcesSubsystem()
-{
-    Checkpoint(kFileID);
-    if (g_pVLA == nullptr)
-        ThrowGeneral("Error in Engine_InitResourcesSubsystem: pVLA == NULL!");
-    g_pVLA->InitResourcesSubsystem();
-}
-
-void CheckVideoModes()
-{
-    Checkpoint(kFileID);
-    g_pVLA->GfxPreinit(kScreenWidth, kScreenHeight);
-    VIDEOCAPS tmp_Caps;
-    g_pVLA->GfxGetVideoCaps(tmp_Caps);
-    if (tmp_Caps.m_Modes[1].m_bValid)
-        g_iDisplayMode = 2;
-    else if (tmp_Caps.m_Modes[0].m_bValid)
-        g_iDisplayMode = 1;
-    else
-    {
-        PlatMessageBox("No video modes available!",
-                       "No video modes available: your video card cannot handle 800x600x16bit "
-                       "resolution");
-        RequestQuit();
-    }
-}
-
-void StartEngineSubsystems()
-{
-    Checkpoint(kFileID);
-    g_pVLA->GfxInit(g_iDisplayMode == 1 ? 1 : 2, false);
-    g_pVLA->InpInit();
-    g_pVLA->InitSoundSubsystem(kSampleRate);
-    g_pVLA->InitScriptsSubsystem();
-}
-
-void GameModInit()
-{
-    Checkpoint(kFileID);
-    for (int tmp_iTag = kFirstTag; tmp_iTag <= kLastTag; ++tmp_iTag)
-        g_pVLA->LoadResources(tmp_iTag);
-}
-
-void SetupGameScreen()
-{
-    Checkpoint(kFileID);
-    g_pVLA->PlayMusic("MUS_GAME", true, 3000);
-}
-
-void DrawTitleScreen()
-{
-    Checkpoint(kFileID);
-    g_pVLA->SceneBegin();
-    g_pVLA->SceneClearScreen(0.08f, 0.10f, 0.18f);
-    g_pVLA->FontSet("FNT_FONT1");
-    const int tmp_iFont = g_pVLA->FontGetID("FNT_FONT1");
-    auto tmp_CentredX = [tmp_iFont](const char* fp_pszText, float fp_fScale)
-    {
-        return (kScreenWidth - g_pVLA->FontGetStringWidth(fp_pszText, tmp_iFont, fp_fScale, 0.0f)) /
-               2.0f;
-    };
-    g_pVLA->FontDrawTextEx("Quibbet", tmp_CentredX("Quibbet", 2.0f), 220.0f, 0, 0, 1.0f, true, 2.0f,
-                           0.0f, 0.0f);
-    g_pVLA->FontDrawText("Press Escape to quit", tmp_CentredX("Press Escape to quit", 1.0f), 320.0f,
-                         0, 0, 0.8f);
-    g_pVLA->FontDrawText(("FPS: " + std::to_string(g_pVLA->TimerGetFPS())).c_str(), 10.0f, 10.0f, 0,
-                         0, 0.6f);
-    g_pVLA->SceneEnd();
-    g_pVLA->ScenePresent();
-}
-
-bool GameFrame()
-{
-    Checkpoint(kFileID);
-    static const uint8_t s_uiEscape = KeyNameToCode("ESCAPE");
-    if (g_pVLA->KeyboardIsKeyClicked(s_uiEscape))
-        return false;
-    DrawTitleScreen();
-    return true;
-}
-
+// The engine calls it while it is deleted after a fatal error.
 void OnTermination()
 {
     ShutdownGame();
@@ -109,8 +24,24 @@ void OnTermination()
 void ShutdownGame()
 {
     Checkpoint(kFileID);
-    if (g_pVLA != nullptr && g_pVLA->m_bSfxInitialised)
-        g_pVLA->StopMusic(3000);
+    // An error raised while shutting down leads back here through the termination callback;
+    // the second call must not free the board or the manager again.
+    if (g_iShutdownCount > 0)
+        return;
+    ++g_iShutdownCount;
+    ClearBoard();
+    if (g_pVLA != nullptr)
+        g_pVLA->StopMusic(kMusicFade);
+    if (g_pGUI != nullptr)
+    {
+        delete g_pGUI;
+        g_pGUI = nullptr;
+    }
+}
+
+int GetShutdownGameCount()
+{
+    return g_iShutdownCount;
 }
 
 void GameMain(CVelora* fp_pVLA)
@@ -127,7 +58,6 @@ void GameMain(CVelora* fp_pVLA)
     if (!IsQuitRequested())
     {
         GameModInit();
-        SetupGameScreen();
         RunMainLoop(GameFrame);
     }
     ShutdownGame();
