@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End to end: a whole game in the real executable on the X display, driven like a player with
+# xdotool and judged only by what the screen shows and the files the game leaves: New game, the
+# tiles cleared by clicking every cell once per sweep until the board is empty, the high-score
+# window, a typed name, OK, the saved record's bytes, the record on the main screen, help opened
+# and closed, the exit button, exit status 0 and the log's closing block.
+# The data are the game's own with a 3 x 2 board, as loose files or as one resource pack.
+# Usage: play_game_test.sh QUIBBET_BINARY VLA_BINARY GAME_DATA_DIR files|pak [SHOTS_DIR]
+set -euo pipefail
+game=$1
+vla=$2
+data=$3
+form=$4
+shots=${5:-}
+here=$(cd "$(dirname "$0")" && pwd)
+run=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$run"' EXIT
+fail() { echo "FAIL: $*"; [ -f "$run/gamelog.txt" ] && tail -n 30 "$run/gamelog.txt"; exit 1; }
+
+cp -r "$data" "$run/variant"
+sed -i 's/sizex="[0-9]*"/sizex="3"/; s/sizey="[0-9]*"/sizey="2"/' "$run/variant/config/settings.xml"
+grep -q 'sizex="3" sizey="2"' "$run/variant/config/settings.xml" || fail "no board size to change"
+rm -f "$run/variant/qbhs.dat"
+if [ "$form" = pak ]; then
+  mkdir "$run/DATA"
+  "$vla" pak build "$run/DATA/quibbet.pak" "$run/variant" >/dev/null
+else
+  cp -r "$run/variant" "$run/DATA"
+fi
+cd "$run"
+export XDG_RUNTIME_DIR=$run
+
+read -r dw dh < <(xdotool getdisplaygeometry)
+# Game coordinates (800 x 600) to the display: the picture is scaled to fit, centred.
+to_screen() {
+  python3 -c "import sys; w,h,x,y=map(float,sys.argv[1:]); s=min(w/800,h/600); \
+print(int((w-800*s)/2+x*s), int((h-600*s)/2+y*s))" "$dw" "$dh" "$1" "$2"
+}
+# A click held across frames: input is polled once per frame.
+click() {
+  local sx sy
+  read -r sx sy < <(to_screen "$1" "$2")
+  xdotool mousemove "$sx" "$sy"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.1
+}
+key() {
+  xdotool keydown "$@"
+  sleep 0.15
+  local k
+  for k in "$@"; do xdotool keyup "$k"; done
+  sleep 0.1
+}
+# Pixels of a colour inside a rectangle of the game's screen.
+pixels() { python3 "$here/xgrab.py" count "$@"; }
+shot() { [ -n "$shots" ] && python3 "$here/xgrab.py" png "$shots/$1.png"; return 0; }
+
+"$game" &
+pid=$!
+win=""
+for _ in $(seq 1 100); do
+  win=$(xdotool search --name '^Quibbet$' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || fail "no game window appeared"
+xdotool windowfocus "$win"
+sleep 2
+
+yellow=ffd76a # clock and record
+accent=4cc2ff # dialog titles
+# No record yet: the record panel is empty.
+[ "$(pixels 45 438 180 100 $yellow)" -eq 0 ] || fail "a record is shown before any game"
+shot main_start
+
+click 135 168 # New game
+sleep 0.3
+shot main_playing
+# Every cell once per sweep, left to right, top to bottom: each sweep removes at least the
+# next tile, so six sweeps clear six tiles whatever their order.
+for sweep in 1 2 3 4 5 6; do
+  for row in 0 1; do
+    for col in 0 1 2; do
+      click $((285 + 30 + 60 * col)) $((120 + 30 + 60 * row))
+    done
+  done
+done
+sleep 0.8
+shot highscore_window
+[ "$(pixels 220 194 360 32 $yellow)" -gt 40 ] || fail "no high-score window"
+
+click 400 292 # the name box
+key shift+a
+key n
+key n
+sleep 0.3
+shot highscore_name
+click 400 372 # OK
+sleep 0.8
+
+[ -f DATA/qbhs.dat ] || fail "no best-result file"
+python3 - DATA/qbhs.dat <<'PY' || fail "best-result file"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+name, rest = data.split(b"\0", 1)
+assert name == b"Ann", name
+assert len(rest) == 4, rest
+t = struct.unpack("<f", rest)[0]
+ms = round(t * 1000)
+assert 0.5 < t < 120 and ms % 10 != 0, t
+print("record: Ann %.3f s, bytes %s" % (t, data.hex(" ")))
+PY
+[ "$(pixels 45 466 180 40 $yellow)" -gt 30 ] || fail "the record time is not shown"
+shot main_record
+
+click 135 228 # How to play
+sleep 0.8
+[ "$(pixels 300 157 200 32 $accent)" -gt 40 ] || fail "no help window"
+shot help_window
+click 400 423 # OK
+sleep 0.8
+[ "$(pixels 300 157 200 32 $accent)" -eq 0 ] || fail "the help window stayed"
+
+click 135 288 # Exit
+status=0
+for _ in $(seq 1 300); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the game did not exit after the exit button"
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+sep='|---------------------------------------------------|'
+printf '\n%s\n%s\n--==: End of log.\n%s\n%s\n\n' "$sep" "$sep" "$sep" "$sep" > closing.expected
+tail -c "$(stat -c %s closing.expected)" gamelog.txt | cmp -s - closing.expected ||
+  fail "gamelog.txt does not end with the closing block"
+[ ! -e ehslog.txt ] || fail "an error was reported: $(cat ehslog.txt)"
+echo "played from $form: record saved and shown, help opened and closed, exit 0, log closed"
