@@ -34,8 +34,9 @@ export XDG_RUNTIME_DIR=$run
 read -r dw dh < <(xdotool getdisplaygeometry)
 # Game coordinates (800 x 600) to the display: the picture is scaled to fit, centred.
 to_screen() {
-  python3 -c "import sys; w,h,x,y=map(float,sys.argv[1:]); s=min(w/800,h/600); \
-print(int((w-800*s)/2+x*s), int((h-600*s)/2+y*s))" "$dw" "$dh" "$1" "$2"
+  awk -v w="$dw" -v h="$dh" -v x="$1" -v y="$2" 'BEGIN {
+    s = w / 800; if (h / 600 < s) s = h / 600
+    printf "%d %d\n", (w - 800 * s) / 2 + x * s, (h - 600 * s) / 2 + y * s }'
 }
 # A click held across frames: input is polled once per frame.
 click() {
