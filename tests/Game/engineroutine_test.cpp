@@ -116,7 +116,7 @@ struct FatalRow
 {
     const char* m_pszName;
     GameSettings m_Settings;
-    bool m_bDamagedRecord; // qbhs.dat holds a name and no time
+    std::string m_strRecord; // the bytes of qbhs.dat; none when empty
     const char* m_pszError;
     const char* m_pszSourceFile;
     int m_iCheckpointFileID; // 0: the engine's last step before the check, not checked here
@@ -130,8 +130,8 @@ TEST_P(GameFatalTest, BadDataEndsTheRunWithTheReportAndAnOrderedShutdown)
 {
     const FatalRow& tmp_Row = GetParam();
     WriteGameTestData(tmp_Row.m_Settings);
-    if (tmp_Row.m_bDamagedRecord)
-        WriteBestResultFile(std::string("Bob") + '\0');
+    if (!tmp_Row.m_strRecord.empty())
+        WriteBestResultFile(tmp_Row.m_strRecord);
     EXPECT_EQ(VeloraProgramEntry(GameMain), 0);
 
     const std::string tmp_strLog = ReadFile("gamelog.txt");
@@ -193,26 +193,44 @@ TEST_P(GameFatalTest, BadDataEndsTheRunWithTheReportAndAnOrderedShutdown)
 INSTANTIATE_TEST_SUITE_P(Data, GameFatalTest,
                          ::testing::Values(FatalRow{"gameid3",
                                                     {3, 3, 2},
-                                                    false,
+                                                    "",
                                                     "Error in GameModInit: invalid resource ID!",
                                                     "gameinit_routine.cpp",
                                                     0},
                                            FatalRow{"sizex0",
                                                     {4, 0, 2},
-                                                    false,
+                                                    "",
                                                     "Error in GameModInit(): invalid array size!",
                                                     "gameinit_routine.cpp",
                                                     0},
                                            FatalRow{"sizey0",
                                                     {4, 3, 0},
-                                                    false,
+                                                    "",
                                                     "Error in GameModInit(): invalid array size!",
                                                     "gameinit_routine.cpp",
                                                     0},
-                                           FatalRow{"damagedrecord",
+                                           FatalRow{"recordwithouttime",
                                                     {4, 3, 2},
-                                                    true,
+                                                    std::string("Bob") + '\0',
                                                     "Error in LoadFile: Invalid count time!",
+                                                    "highscore.cpp",
+                                                    1021},
+                                           FatalRow{"recordzerotime",
+                                                    {4, 3, 2},
+                                                    BestResultBytes("Bob", 0.0f),
+                                                    "Error in LoadFile: Invalid count time!",
+                                                    "highscore.cpp",
+                                                    1021},
+                                           FatalRow{"recordnegativetime",
+                                                    {4, 3, 2},
+                                                    BestResultBytes("Bob", -2.5f),
+                                                    "Error in LoadFile: Invalid count time!",
+                                                    "highscore.cpp",
+                                                    1021},
+                                           FatalRow{"recordemptyname",
+                                                    {4, 3, 2},
+                                                    BestResultBytes("", 30.0f),
+                                                    "Error in LoadFile: Invalid player name!",
                                                     "highscore.cpp",
                                                     1021}),
                          [](const ::testing::TestParamInfo<FatalRow>& fp_Info)

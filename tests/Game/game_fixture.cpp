@@ -72,12 +72,13 @@ void WriteGameTestData(const GameSettings& fp_Settings)
     for (const char* tmp_pszFile : {"techniques/standard.xml", "fonts/font1.png", "fonts/font1.xml",
                                     "sounds/click.wav", "music/game.mod"})
         CopyGameFile(tmp_pszFile);
-    Put("config/settings.xml", "<xmldata><game qbgameid=\"" + std::to_string(fp_Settings.m_iGameID) +
-                            "\"/><board sizex=\"" + std::to_string(fp_Settings.m_iSizeX) +
-                            "\" sizey=\"" + std::to_string(fp_Settings.m_iSizeY) +
-                            "\"/><tiles color1r=\"0.25\" color1g=\"0.5\" color1b=\"0.75\" "
-                            "color2r=\"1\" color2g=\"0.7\" color2b=\"0.3\" color3r=\"1\" "
-                            "color3g=\"0.4\" color3b=\"0.4\"/></xmldata>");
+    Put("config/settings.xml", "<xmldata><game qbgameid=\"" +
+                                   std::to_string(fp_Settings.m_iGameID) + "\"/><board sizex=\"" +
+                                   std::to_string(fp_Settings.m_iSizeX) + "\" sizey=\"" +
+                                   std::to_string(fp_Settings.m_iSizeY) +
+                                   "\"/><tiles color1r=\"0.25\" color1g=\"0.5\" color1b=\"0.75\" "
+                                   "color2r=\"1\" color2g=\"0.7\" color2b=\"0.3\" color3r=\"1\" "
+                                   "color3g=\"0.4\" color3b=\"0.4\"/></xmldata>");
     Put("gui/gui.xml", kTestGUI);
     Put("test.xml", R"(<respack>
   <res id="TEQ_PACK_STD" typeid="TECHNIQUE" filename="techniques/standard.xml" tag="1"/>

@@ -252,3 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FinishRow{30.0f, 29.9995f, "WND_DTP_HIGHSCORE"},  // 29.999: a record
                       FinishRow{30.001f, 30.0004f, "WND_DTP_COMPLETE"}, // equal: no record
                       FinishRow{100000.0f, 99999.0f, "WND_DTP_HIGHSCORE"}));
+
+TEST_F(GameTest, F9AsksForAScreenshotOncePerPress)
+{
+    StartGame();
+    TakeLog();
+    SetKey(0x43, true);
+    Step();
+    Step(); // still held: no second screenshot
+    SetKey(0x43, false);
+    Step();
+    // The test engine runs windowed, where screenshots are refused with a warning.
+    const std::string tmp_strLog = TakeLog();
+    const std::string tmp_strWarning = " !: Cannot make a screenshot in windowed mode!\n";
+    const size_t tmp_uiFirst = tmp_strLog.find(tmp_strWarning);
+    ASSERT_NE(tmp_uiFirst, std::string::npos) << tmp_strLog;
+    EXPECT_EQ(tmp_strLog.find(tmp_strWarning, tmp_uiFirst + 1), std::string::npos);
+}

@@ -117,6 +117,15 @@ print("record: Ann %.3f s, bytes %s" % (t, data.hex(" ")))
 PY
 [ "$(pixels 45 466 180 40 $yellow)" -gt 30 ] || fail "the record time is not shown"
 shot main_record
+key F9 # the game's own screenshot: a 24-bit 800 x 600 BMP beside the log
+sleep 0.3
+python3 - screenshot1.bmp <<'PY' || fail "screenshot1.bmp"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+assert data[:2] == b"BM", data[:2]
+width, height, planes, bits = struct.unpack("<iiHH", data[18:30])
+assert (width, abs(height), bits) == (800, 600, 24), (width, height, bits)
+PY
 
 click 135 228 # How to play
 sleep 0.8
