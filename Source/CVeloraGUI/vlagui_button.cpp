@@ -35,26 +35,16 @@ void CGUIButton::SetParam(int fp_iID, const CGUIValue& fp_Value)
     case GUIPARAM_TEXTURE:
     case GUIPARAM_TEXTURE_NORMAL:
         // The other states take the normal look until they are given their own.
-        m_iTexNormal = GUIValueToTexture(fp_Value);
-        if (m_iTexDisabled == -1)
-            m_iTexDisabled = m_iTexNormal;
-        if (m_iTexSelected == -1)
-            m_iTexSelected = m_iTexNormal;
-        if (m_iTexPressed == -1)
-            m_iTexPressed = m_iTexNormal;
+        m_Tex.SetNormal(GUIValueToTexture(fp_Value));
         break;
     case GUIPARAM_TEXTURE_DISABLED:
-        m_iTexDisabled = GUIValueToTexture(fp_Value);
+        m_Tex.SetDisabled(GUIValueToTexture(fp_Value));
         break;
     case GUIPARAM_TEXTURE_SELECTED:
-        m_iTexSelected = GUIValueToTexture(fp_Value);
-        if (m_iTexPressed == -1)
-            m_iTexPressed = m_iTexSelected;
+        m_Tex.SetSelected(GUIValueToTexture(fp_Value));
         break;
     case GUIPARAM_TEXTURE_PRESSED:
-        m_iTexPressed = GUIValueToTexture(fp_Value);
-        if (m_iTexSelected == -1)
-            m_iTexSelected = m_iTexPressed;
+        m_Tex.SetPressed(GUIValueToTexture(fp_Value));
         break;
     case GUIPARAM_CHILDSCOLOR_NORMAL:
         m_ChildsColorNormal = fp_Value.GetRect();
@@ -126,16 +116,16 @@ void CGUIButton::GetParam(CGUIValue& fp_Value, int fp_iID)
     {
     case GUIPARAM_TEXTURE:
     case GUIPARAM_TEXTURE_NORMAL:
-        fp_Value.SetFloat(static_cast<float>(m_iTexNormal));
+        fp_Value.SetFloat(static_cast<float>(m_Tex.m_iNormal));
         break;
     case GUIPARAM_TEXTURE_DISABLED:
-        fp_Value.SetFloat(static_cast<float>(m_iTexDisabled));
+        fp_Value.SetFloat(static_cast<float>(m_Tex.m_iDisabled));
         break;
     case GUIPARAM_TEXTURE_SELECTED:
-        fp_Value.SetFloat(static_cast<float>(m_iTexSelected));
+        fp_Value.SetFloat(static_cast<float>(m_Tex.m_iSelected));
         break;
     case GUIPARAM_TEXTURE_PRESSED:
-        fp_Value.SetFloat(static_cast<float>(m_iTexPressed));
+        fp_Value.SetFloat(static_cast<float>(m_Tex.m_iPressed));
         break;
     case GUIPARAM_SOUND_PRESS:
         fp_Value.SetFloat(static_cast<float>(m_iSndPress));
@@ -355,7 +345,7 @@ void CGUIButton::RenderWithTexture(int fp_iTexture)
     CVelora* tmp_pVLA = GetEngine();
     if (m_iTechnique != -1)
         tmp_pVLA->TechApply(m_iTechnique);
-    if (m_iTexNormal != -1)
+    if (m_Tex.m_iNormal != -1)
     {
         // A state given -1 explicitly draws untextured rather than failing on a bad iID.
         if (fp_iTexture < 0)
@@ -373,10 +363,10 @@ void CGUIButton::Render()
     Checkpoint(kFileID);
     if (!m_bEffVisible)
         return;
-    int tmp_iTexture = m_iTexDisabled;
+    int tmp_iTexture = m_Tex.m_iDisabled;
     if (m_bEffEnabled)
-        tmp_iTexture = m_iState == GUIBTN_PRESSED    ? m_iTexPressed
-                       : m_iState == GUIBTN_SELECTED ? m_iTexSelected
-                                                     : m_iTexNormal;
+        tmp_iTexture = m_iState == GUIBTN_PRESSED    ? m_Tex.m_iPressed
+                       : m_iState == GUIBTN_SELECTED ? m_Tex.m_iSelected
+                                                     : m_Tex.m_iNormal;
     RenderWithTexture(tmp_iTexture);
 }

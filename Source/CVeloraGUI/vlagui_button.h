@@ -53,10 +53,7 @@ public:
                 float fp_fShiftY) override;
     void Render() override;
 
-    int m_iTexNormal = -1;
-    int m_iTexDisabled = -1;
-    int m_iTexSelected = -1;
-    int m_iTexPressed = -1;
+    GUIStateTextures m_Tex;
     GUIRECT m_ChildsColorNormal{1.0f, 1.0f, 1.0f, 1.0f};
     GUIRECT m_ChildsColorDisabled{1.0f, 1.0f, 1.0f, 1.0f};
     GUIRECT m_ChildsColorSelected{1.0f, 1.0f, 1.0f, 1.0f};

@@ -105,6 +105,31 @@ int GUIValueToInt(const CGUIValue& fp_Value)
     return static_cast<int>(tmp_fValue);
 }
 
+void GUIStateTextures::SetNormal(int fp_iTexture)
+{
+    m_iNormal = fp_iTexture;
+    if (m_iDisabled == -1)
+        m_iDisabled = fp_iTexture;
+    if (m_iSelected == -1)
+        m_iSelected = fp_iTexture;
+    if (m_iPressed == -1)
+        m_iPressed = fp_iTexture;
+}
+
+void GUIStateTextures::SetSelected(int fp_iTexture)
+{
+    m_iSelected = fp_iTexture;
+    if (m_iPressed == -1)
+        m_iPressed = fp_iTexture;
+}
+
+void GUIStateTextures::SetPressed(int fp_iTexture)
+{
+    m_iPressed = fp_iTexture;
+    if (m_iSelected == -1)
+        m_iSelected = fp_iTexture;
+}
+
 int GUIValueToTexture(const CGUIValue& fp_Value)
 {
     if (fp_Value.GetType() == GUIVAL_STRING)

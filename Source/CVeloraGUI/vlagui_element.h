@@ -102,6 +102,21 @@ protected:
     [[noreturn]] void ThrowUnknownCommand(int fp_iCommand) const;
 };
 
+// The state textures of buttons and scroll bars with their filling rule: the normal texture
+// stands in for every state that has none yet, selected and pressed stand in for each other.
+struct GUIStateTextures
+{
+    int m_iNormal = -1;
+    int m_iDisabled = -1;
+    int m_iSelected = -1;
+    int m_iPressed = -1;
+
+    void SetNormal(int fp_iTexture);
+    void SetDisabled(int fp_iTexture) { m_iDisabled = fp_iTexture; }
+    void SetSelected(int fp_iTexture);
+    void SetPressed(int fp_iTexture);
+};
+
 // Conversions shared by the parameter setters of every class.
 int GUIValueToInt(const CGUIValue& fp_Value);     // a float, truncated toward zero
 int GUIValueToTexture(const CGUIValue& fp_Value); // a texture strID (demanded) or an iID

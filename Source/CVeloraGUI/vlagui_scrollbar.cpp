@@ -38,26 +38,16 @@ void CGUIScrollBar::SetParam(int fp_iID, const CGUIValue& fp_Value)
         break;
     case GUIPARAM_TEXTURE:
     case GUIPARAM_SB_TEXTURE_NORMAL:
-        m_iTexNormal = GUIValueToTexture(fp_Value);
-        if (m_iTexDisabled == -1)
-            m_iTexDisabled = m_iTexNormal;
-        if (m_iTexSelected == -1)
-            m_iTexSelected = m_iTexNormal;
-        if (m_iTexPressed == -1)
-            m_iTexPressed = m_iTexNormal;
+        m_Tex.SetNormal(GUIValueToTexture(fp_Value));
         break;
     case GUIPARAM_SB_TEXTURE_DISABLED:
-        m_iTexDisabled = GUIValueToTexture(fp_Value);
+        m_Tex.SetDisabled(GUIValueToTexture(fp_Value));
         break;
     case GUIPARAM_SB_TEXTURE_SELECTED:
-        m_iTexSelected = GUIValueToTexture(fp_Value);
-        if (m_iTexPressed == -1)
-            m_iTexPressed = m_iTexSelected;
+        m_Tex.SetSelected(GUIValueToTexture(fp_Value));
         break;
     case GUIPARAM_SB_TEXTURE_PRESSED:
-        m_iTexPressed = GUIValueToTexture(fp_Value);
-        if (m_iTexSelected == -1)
-            m_iTexSelected = m_iTexPressed;
+        m_Tex.SetPressed(GUIValueToTexture(fp_Value));
         break;
     case GUIPARAM_SB_ON_GOTFOCUS:
         m_OnGotFocus.Set(fp_Value);
@@ -118,16 +108,16 @@ void CGUIScrollBar::GetParam(CGUIValue& fp_Value, int fp_iID)
     {
     case GUIPARAM_TEXTURE:
     case GUIPARAM_SB_TEXTURE_NORMAL:
-        tmp_Int(m_iTexNormal);
+        tmp_Int(m_Tex.m_iNormal);
         break;
     case GUIPARAM_SB_TEXTURE_DISABLED:
-        tmp_Int(m_iTexDisabled);
+        tmp_Int(m_Tex.m_iDisabled);
         break;
     case GUIPARAM_SB_TEXTURE_SELECTED:
-        tmp_Int(m_iTexSelected);
+        tmp_Int(m_Tex.m_iSelected);
         break;
     case GUIPARAM_SB_TEXTURE_PRESSED:
-        tmp_Int(m_iTexPressed);
+        tmp_Int(m_Tex.m_iPressed);
         break;
     case GUIPARAM_MINVALUE:
         tmp_Int(m_iMinValue);
@@ -360,15 +350,15 @@ void CGUIScrollBar::Render()
     CVelora* tmp_pVLA = GetEngine();
     if (m_iTechnique != -1)
         tmp_pVLA->TechApply(m_iTechnique);
-    if (m_iTexNormal != -1)
+    if (m_Tex.m_iNormal != -1)
     {
-        int tmp_iTexture = m_iTexNormal;
+        int tmp_iTexture = m_Tex.m_iNormal;
         if (!m_bEffEnabled)
-            tmp_iTexture = m_iTexDisabled;
+            tmp_iTexture = m_Tex.m_iDisabled;
         else if (m_bDragging)
-            tmp_iTexture = m_iTexPressed;
+            tmp_iTexture = m_Tex.m_iPressed;
         else if (m_bOverSlider)
-            tmp_iTexture = m_iTexSelected;
+            tmp_iTexture = m_Tex.m_iSelected;
         tmp_pVLA->TexSet(tmp_iTexture, 0);
     }
     tmp_pVLA->VQuadSetColor(m_EffColor.x, m_EffColor.y, m_EffColor.w, m_EffColor.h);

@@ -58,10 +58,7 @@ public:
     int m_iScrollSpeed = 100; // value units per second
     bool m_bFixedSlider = false;
     int m_iSliderSize = 0; // pixels, with a fixed slider
-    int m_iTexNormal = -1;
-    int m_iTexDisabled = -1;
-    int m_iTexSelected = -1;
-    int m_iTexPressed = -1;
+    GUIStateTextures m_Tex;
     CGUIAction m_OnScroll;
     CGUIAction m_OnGotFocus;
     CGUIAction m_OnLostFocus;
