@@ -158,8 +158,20 @@ volatile double g_dZero = 0.0;
 volatile double g_dSink = 0.0;
 int g_iDepth = 0;
 
+// The faults are built without sanitizer checks: under ./test.sh --sanitize they must still reach
+// the processor and the engine's handler, not end in a sanitizer's report.
+__attribute__((no_sanitize("address", "undefined"), noinline)) void StoreToNull()
+{
+    *static_cast<volatile int*>(nullptr) = 1;
+}
+
+__attribute__((no_sanitize("address", "undefined"), noinline)) void DivideByZero()
+{
+    g_dSink = g_iSeven / g_iZero;
+}
+
 // Recurses until the stack runs out (the depth check only hides that from the compiler).
-int Recurse(int n)
+__attribute__((no_sanitize("address", "undefined"))) int Recurse(int n)
 {
     volatile char pad[512];
     pad[0] = static_cast<char>(n);
@@ -168,7 +180,7 @@ int Recurse(int n)
     return Recurse(n + 1) + pad[0];
 }
 
-void TouchTruncatedMapping()
+__attribute__((no_sanitize("address", "undefined"))) void TouchTruncatedMapping()
 {
     const int fd = open("mapped.bin", O_RDWR | O_CREAT | O_TRUNC, 0644);
     (void)!ftruncate(fd, 4096);
@@ -188,10 +200,8 @@ TEST_F(FatalTest, ProcessorFaultsBecomeWin32Reports)
         const char* desc;
     };
     const Row rows[] = {
-        {"access violation", [] { *static_cast<volatile int*>(nullptr) = 1; }, -1073741819,
-         "Access violation."},
-        {"integer divide", [] { g_dSink = g_iSeven / g_iZero; }, -1073741676,
-         "Divide by zero (int)."},
+        {"access violation", StoreToNull, -1073741819, "Access violation."},
+        {"integer divide", DivideByZero, -1073741676, "Divide by zero (int)."},
         {"float divide",
          []
          {
