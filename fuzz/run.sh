@@ -24,6 +24,19 @@ fuzz/build.sh >/dev/null || { echo "fuzz build failed (run fuzz/build.sh)" >&2; 
 
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitize.supp:print_suppressions=0"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# Processor milliseconds (user + system) of one run of target $1 over the input file $2.
+cpu_ms() {
+  local empty; empty=$(mktemp)
+  [ "$2" = /dev/null ] && set -- "$1" "$empty"
+  set -- "$1" "$(realpath "$2")"
+  local t0 t1 me=$BASHPID
+  t0=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
+  (cd "$(dirname "$2")" && "$root/build-fuzz/fuzz/$1" -timeout=30 "$2" >/dev/null 2>&1)
+  t1=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
+  rm -f "$empty"
+  echo $(( (t1 - t0) * 1000 / $(getconf CLK_TCK) ))
+}
+
 status=0
 printf '%-16s %12s %14s %9s\n' target executions total_so_far findings
 for pair in "${selected[@]}"; do
@@ -33,7 +46,7 @@ for pair in "${selected[@]}"; do
   mkdir -p "$work/corpus" "$work/findings"
   dict=()
   [ -f "fuzz/dict/$corpus.dict" ] && dict=(-dict="$root/fuzz/dict/$corpus.dict")
-  before=$(ls "$work/findings" | wc -l)
+  touch "$work/started"
   (cd "$work" && timeout $((seconds + 120)) "$root/build-fuzz/fuzz/$target" \
       -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/findings/" "${dict[@]}" \
@@ -43,13 +56,23 @@ for pair in "${selected[@]}"; do
   runs=${runs:-0}
   total=$(( $(cat "$work/total_execs" 2>/dev/null || echo 0) + runs ))
   echo "$total" > "$work/total_execs"
-  found=$(( $(ls "$work/findings" | wc -l) - before ))
+  # libFuzzer's timeout is wall time; on a busy machine a fast input can miss it while waiting for
+  # a processor. A timeout counts when the input alone needs over a second of processor time
+  # beyond an empty input's run; otherwise it is set aside in timeouts-busy/.
+  for unit in "$work"/findings/timeout-*; do
+    [ -e "$unit" ] || continue
+    if [ "$(cpu_ms "$target" "$unit")" -le $(( $(cpu_ms "$target" /dev/null) + 1000 )) ]; then
+      mkdir -p "$work/timeouts-busy" && mv "$unit" "$work/timeouts-busy/"
+      rc=0
+    fi
+  done
+  found=$(find "$work/findings" -type f -newer "$work/started" | wc -l)
   # A run that ended early without writing an input (start-up failure, killed) also counts.
   if [ "$found" -eq 0 ] && [ "$rc" -ne 0 ]; then found=1; fi
   printf '%-16s %12d %14d %9d\n' "$target" "$runs" "$total" "$found"
   if [ "$found" -ne 0 ]; then
     status=1
-    ls -t "$work/findings" | head -n "$found" | sed "s|^|    $work/findings/|"
+    find "$work/findings" -type f -newer "$work/started" | sed 's|^|    |'
     echo "    log: $work/last.log"
   fi
 done
