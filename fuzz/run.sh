@@ -31,7 +31,7 @@ cpu_ms() {
   set -- "$1" "$(realpath "$2")"
   local t0 t1 me=$BASHPID
   t0=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
-  (cd "$(dirname "$2")" && "$root/build-fuzz/fuzz/$1" -timeout=30 "$2" >/dev/null 2>&1)
+  (cd "$work" && "$root/build-fuzz/fuzz/$1" -timeout=30 "$2" >/dev/null 2>&1)
   t1=$(awk '{print $14 + $15 + $16 + $17}' /proc/$me/stat)
   rm -f "$empty"
   echo $(( (t1 - t0) * 1000 / $(getconf CLK_TCK) ))
@@ -47,25 +47,36 @@ for pair in "${selected[@]}"; do
   dict=()
   [ -f "fuzz/dict/$corpus.dict" ] && dict=(-dict="$root/fuzz/dict/$corpus.dict")
   touch "$work/started"
-  (cd "$work" && timeout $((seconds + 120)) "$root/build-fuzz/fuzz/$target" \
-      -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$work/findings/" "${dict[@]}" \
-      "$work/corpus" "$root/fuzz/corpus/$corpus") > "$work/last.log" 2>&1
-  rc=$?
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/last.log" | tail -n 1)
-  runs=${runs:-0}
+  runs=0
+  rc=0
+  deadline=$(( $(date +%s) + seconds ))
+  # A timeout set aside as the machine's (below) ends libFuzzer's run early: go on from the
+  # grown corpus until the time is spent.
+  while left=$(( deadline - $(date +%s) )); [ "$left" -gt 0 ]; do
+    (cd "$work" && timeout $((left + 120)) "$root/build-fuzz/fuzz/$target" \
+        -max_total_time="$left" -timeout=1 -malloc_limit_mb=256 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$work/findings/" "${dict[@]}" \
+        "$work/corpus" "$root/fuzz/corpus/$corpus") > "$work/last.log" 2>&1
+    rc=$?
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/last.log" | tail -n 1)
+    runs=$(( runs + ${n:-0} ))
+    [ "$rc" -eq 0 ] && break
+    # libFuzzer's timeout is wall time; on a busy machine a fast input can miss it while waiting
+    # for a processor. A timeout counts when the input alone needs over a second of processor
+    # time beyond an empty input's run; otherwise it is set aside in timeouts-busy/.
+    busy=0
+    for unit in "$work"/findings/timeout-*; do
+      [ -e "$unit" ] || continue
+      if [ "$(cpu_ms "$target" "$unit")" -le $(( $(cpu_ms "$target" /dev/null) + 1000 )) ]; then
+        mkdir -p "$work/timeouts-busy" && mv "$unit" "$work/timeouts-busy/"
+        busy=1
+      fi
+    done
+    [ "$busy" -eq 1 ] && [ -z "$(find "$work/findings" -type f -newer "$work/started")" ] || break
+    rc=0
+  done
   total=$(( $(cat "$work/total_execs" 2>/dev/null || echo 0) + runs ))
   echo "$total" > "$work/total_execs"
-  # libFuzzer's timeout is wall time; on a busy machine a fast input can miss it while waiting for
-  # a processor. A timeout counts when the input alone needs over a second of processor time
-  # beyond an empty input's run; otherwise it is set aside in timeouts-busy/.
-  for unit in "$work"/findings/timeout-*; do
-    [ -e "$unit" ] || continue
-    if [ "$(cpu_ms "$target" "$unit")" -le $(( $(cpu_ms "$target" /dev/null) + 1000 )) ]; then
-      mkdir -p "$work/timeouts-busy" && mv "$unit" "$work/timeouts-busy/"
-      rc=0
-    fi
-  done
   found=$(find "$work/findings" -type f -newer "$work/started" | wc -l)
   # A run that ended early without writing an input (start-up failure, killed) also counts.
   if [ "$found" -eq 0 ] && [ "$rc" -ne 0 ]; then found=1; fi
