@@ -28,6 +28,9 @@ namespace
 {
 
 constexpr int kChunkFrames = 256;
+// The highest sample rate a file may declare: a rate far above any real one would make the
+// resampler read millions of frames for each mixed one.
+constexpr int kMaxFileRate = 384000;
 // Frames a stream keeps decoded ahead of the mixer (about 0.7 s at 44100 Hz).
 constexpr size_t kAheadFrames = 32768;
 
@@ -167,7 +170,8 @@ public:
             return PLAT_AUDIO_ERR_FORMAT;
         std::memset(&m_Info, 0, sizeof(m_Info));
         m_pFile = sf_open_virtual(&g_RegionIO, SFM_READ, &m_Info, &m_Region);
-        if (m_pFile == nullptr || m_Info.channels < 1 || m_Info.samplerate < 1)
+        if (m_pFile == nullptr || m_Info.channels < 1 || m_Info.samplerate < 1 ||
+            m_Info.samplerate > kMaxFileRate)
             return PLAT_AUDIO_ERR_FORMAT;
         m_Temp.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(m_Info.channels));
         return PLAT_AUDIO_OK;

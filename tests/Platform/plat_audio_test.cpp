@@ -359,6 +359,7 @@ TEST_F(MixerTest, BadFilesFailWithTheirErrorCodes)
     WriteFile("headeronly.wav", tmp_Wav.substr(0, 44));
     WriteFile("cutdata.wav", tmp_Wav.substr(0, tmp_Wav.size() - 100));
     WriteFile("garbage.bin", std::string(4000, '\x5a'));
+    WriteFile("fastrate.wav", MakeWav(std::vector<float>(200, 0.5f), 2, 384001));
     struct Row
     {
         const char* file;
@@ -376,6 +377,8 @@ TEST_F(MixerTest, BadFilesFailWithTheirErrorCodes)
         {"good.wav", 0, static_cast<uint32_t>(tmp_Wav.size() - 2), PLAT_AUDIO_ERR_FORMAT},
         {"garbage.bin", 0, 0, PLAT_AUDIO_ERR_FORMAT},
         {"good.wav", 10, 0, PLAT_AUDIO_ERR_FORMAT},
+        // A rate beyond any real one (mixing it would take seconds per buffer).
+        {"fastrate.wav", 0, 0, PLAT_AUDIO_ERR_FORMAT},
     };
     for (const Row& tmp_Row : tmp_Rows)
     {
