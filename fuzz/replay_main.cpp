@@ -19,7 +19,8 @@ int main(int argc, char** argv)
     std::vector<fs::path> tmp_Files;
     for (int i = 1; i < argc; ++i)
     {
-        const fs::path tmp_Arg = argv[i];
+        // Absolute: a target may change the working directory (the GUI targets do).
+        const fs::path tmp_Arg = fs::absolute(argv[i]);
         if (fs::is_directory(tmp_Arg))
         {
             for (const fs::directory_entry& e : fs::directory_iterator(tmp_Arg))
