@@ -50,6 +50,8 @@ void SplitFields(const std::string& fp_strText, int fp_iCount, float* fp_pOut)
 template <typename F>
 void WithDocument(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, F fp_Load)
 {
+    // The loaders stay registered with the engine after the manager is gone.
+    EHSAssert(GetGUI() != nullptr);
     CXMLDocument tmp_Doc;
     tmp_Doc.LoadFromBuffer(fp_pData, fp_iSize, GetEngine()->m_bXMLEncryption,
                            fp_pszID != nullptr ? fp_pszID : "");

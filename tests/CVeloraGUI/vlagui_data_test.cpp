@@ -206,3 +206,12 @@ TEST_F(GUITest, GUIDataLoadsAsAResourceByTag)
     EXPECT_EQ(ErrorOf([this] { m_pVLA->LoadResources(4); }),
               "Cannot load GUISTYLE data from XML file: invalid root node name!");
 }
+
+TEST_F(GUITest, GUIResourcesLoadedWithoutAManagerRaiseInsteadOfCrashing)
+{
+    AddResource("GUI_LATE", "GUIDATA", "late.xml", "<desktop/>", 5);
+    Start();
+    delete m_pGUI;
+    m_pGUI = nullptr;
+    EXPECT_EQ(ErrorOf([this] { m_pVLA->LoadResources(5); }), "EHS Assertion failed.");
+}
