@@ -268,7 +268,15 @@ void* operator new(std::size_t fp_uSize, const std::nothrow_t&) noexcept
 {
     if (g_bFailEngineAllocation && fp_uSize == sizeof(CVelora))
         return nullptr;
-    return std::malloc(fp_uSize != 0 ? fp_uSize : 1);
+    // Through the ordinary operator new, so that the ordinary delete matches it.
+    try
+    {
+        return ::operator new(fp_uSize);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
 namespace
