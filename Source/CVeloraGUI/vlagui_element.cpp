@@ -304,6 +304,17 @@ void CGUIElement::ApplyDrawState() const
     tmp_pVLA->VQuadSetColor(m_EffColor.x, m_EffColor.y, m_EffColor.w, m_EffColor.h);
 }
 
+void CGUIElement::ClipToEffectiveRect() const
+{
+    GetEngine()->SceneSetViewport(static_cast<int>(m_EffRect.x), static_cast<int>(m_EffRect.y),
+                                  static_cast<int>(m_EffRect.w), static_cast<int>(m_EffRect.h));
+}
+
+void CGUIElement::ResetViewport()
+{
+    GetEngine()->SceneSetViewport(0, 0, GetGUIScreenWidth(), GetGUIScreenHeight());
+}
+
 void CGUIElement::ThrowUnknownSetParam(int fp_iID) const
 {
     ThrowGame("Cannot set GUI element param: unknown ID! ID = " + std::to_string(fp_iID) +

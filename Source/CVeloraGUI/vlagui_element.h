@@ -96,6 +96,10 @@ protected:
     // The drawing state of the standard drawing: technique, texture on stage 0 (each when set)
     // and the effective colour as the quad colour.
     void ApplyDrawState() const;
+    // Clipping of labels, list boxes and scroll boxes: the viewport to the effective rectangle
+    // (truncated), and back to the whole screen.
+    void ClipToEffectiveRect() const;
+    static void ResetViewport();
 
     [[noreturn]] void ThrowUnknownSetParam(int fp_iID) const;
     [[noreturn]] void ThrowUnknownGetParam(int fp_iID) const;

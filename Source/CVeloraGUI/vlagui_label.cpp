@@ -158,11 +158,10 @@ void CGUILabel::Render()
     const float tmp_fX = GetTextX();
     tmp_pVLA->FontSet(m_iFont);
     if (m_bLimitViewport)
-        tmp_pVLA->SceneSetViewport(static_cast<int>(m_EffRect.x), static_cast<int>(m_EffRect.y),
-                                   static_cast<int>(m_EffRect.w), static_cast<int>(m_EffRect.h));
+        ClipToEffectiveRect();
     tmp_pVLA->FontDrawTextEx(m_strShownText.c_str(), tmp_fX, m_EffRect.y, 0, m_iFontColor,
                              m_fEffFontAlpha, m_bDefaultTechnique, m_fFontScale, m_fShiftX,
                              m_fShiftY);
     if (m_bLimitViewport)
-        tmp_pVLA->SceneSetViewport(0, 0, GetGUIScreenWidth(), GetGUIScreenHeight());
+        ResetViewport();
 }

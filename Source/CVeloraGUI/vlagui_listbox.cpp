@@ -218,9 +218,7 @@ void CGUIListBox::Render()
     Checkpoint(kFileID);
     if (!m_bEffVisible || m_iCellsCount == 0)
         return;
-    CVelora* tmp_pVLA = GetEngine();
-    tmp_pVLA->SceneSetViewport(static_cast<int>(m_EffRect.x), static_cast<int>(m_EffRect.y),
-                               static_cast<int>(m_EffRect.w), static_cast<int>(m_EffRect.h));
+    ClipToEffectiveRect();
     const int tmp_iFirst = std::max(static_cast<int>(m_fScrollY / m_fCellHeight), 0);
     if (tmp_iFirst < m_iCellsCount)
     {
@@ -236,5 +234,5 @@ void CGUIListBox::Render()
                 {CGUIValue(static_cast<float>(i)), CGUIValue(tmp_Corner)});
         }
     }
-    tmp_pVLA->SceneSetViewport(0, 0, GetGUIScreenWidth(), GetGUIScreenHeight());
+    ResetViewport();
 }

@@ -76,9 +76,7 @@ void CGUIScrollBox::Render()
     Checkpoint(kFileID);
     if (!m_bEffVisible)
         return;
-    CVelora* tmp_pVLA = GetEngine();
-    tmp_pVLA->SceneSetViewport(static_cast<int>(m_EffRect.x), static_cast<int>(m_EffRect.y),
-                               static_cast<int>(m_EffRect.w), static_cast<int>(m_EffRect.h));
+    ClipToEffectiveRect();
     RenderChildren();
-    tmp_pVLA->SceneSetViewport(0, 0, GetGUIScreenWidth(), GetGUIScreenHeight());
+    ResetViewport();
 }
