@@ -44,14 +44,19 @@ void CopyGameFile(const fs::path& fp_Data, const char* fp_pszName)
                   fs::copy_options::overwrite_existing);
 }
 
+fs::path g_Scratch;
+
 // The scratch folder becomes the working directory: the engine reads DATA/ and writes its logs
-// there.
+// there, a line at a time, so it lies in memory where there is a memory file system.
 void MakeScratchFolder()
 {
-    char tmp_szDir[] = "/tmp/fuzz_gui_XXXXXX";
-    if (mkdtemp(tmp_szDir) == nullptr || chdir(tmp_szDir) != 0)
+    std::string tmp_strDir =
+        std::string(fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") + "/fuzz_gui_XXXXXX";
+    if (mkdtemp(tmp_strDir.data()) == nullptr || chdir(tmp_strDir.c_str()) != 0)
         std::abort();
-    const fs::path tmp_Data = fs::path(tmp_szDir) / "DATA";
+    g_Scratch = tmp_strDir;
+    std::atexit([] { fs::remove_all(g_Scratch); });
+    const fs::path tmp_Data = g_Scratch / "DATA";
     for (const char* tmp_pszName : {"techniques/standard.xml", "fonts/font1.png", "fonts/font1.xml",
                                     "textures/panel.png", "sounds/click.wav"})
         CopyGameFile(tmp_Data, tmp_pszName);
@@ -104,11 +109,6 @@ void Guarded(const std::function<void()>& fp_Body)
 void GUIFuzzRun(const std::function<void()>& fp_Load)
 {
     CVelora* tmp_pVLA = Engine();
-    delete GetGUI();
-    // A manager registers its three loaders with the engine, which takes each type once: the
-    // fresh manager of every input registers them anew.
-    for (const char* tmp_pszType : {"GUIDATA", "GUIENUMDATA", "GUISTYLEDATA"})
-        tmp_pVLA->m_LoadResFuncs.erase(tmp_pszType);
     Guarded([] { new CVeloraGUI(); });
     if (GetGUI() == nullptr)
         std::abort();
@@ -126,6 +126,15 @@ void GUIFuzzRun(const std::function<void()>& fp_Load)
             Guarded([] { GetGUI()->Render(); });
             tmp_pVLA->SceneEnd();
         });
+    // The input ends with what it built freed, so that libFuzzer sees as many frees as
+    // allocations and runs no leak check after every input. A manager registers its three
+    // loaders with the engine, which takes each type once: they go with it.
+    delete GetGUI();
+    for (const char* tmp_pszType : {"GUIDATA", "GUIENUMDATA", "GUISTYLEDATA"})
+        tmp_pVLA->m_LoadResFuncs.erase(tmp_pszType);
+    // The script functions of the manager just made replace those of the one before, which
+    // stay allocated until the interpreter collects them.
+    Guarded([&] { tmp_pVLA->CallScriptFunction("collectgarbage", 0); });
     // Keep the log from filling the disk over a long run.
     struct stat tmp_Stat;
     if (stat("gamelog.txt", &tmp_Stat) == 0 && tmp_Stat.st_size > (1 << 20))

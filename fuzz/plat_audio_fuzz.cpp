@@ -5,13 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* fp_pData, size_t fp_uSize)
 {
-    static const std::string s_strPath = "/tmp/plat_audio_fuzz_" + std::to_string(getpid());
+    // In memory where there is a memory file system: the file is rewritten for every input.
+    static const std::string s_strPath =
+        std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp") +
+        "/plat_audio_fuzz_" + std::to_string(getpid());
+    static const int s_iCleanUp = std::atexit([] { std::remove(s_strPath.c_str()); });
+    (void)s_iCleanUp;
     static bool s_bInit = PlatAudioInit(kPlatAudioNoSoundDevice, 44100, 0, nullptr) != 0;
     if (!s_bInit)
         return 0;
@@ -33,13 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* fp_pData, size_t fp_uSize)
     }
     if (PlatAudioHandle tmp_h = PlatAudioStreamCreateFile(s_strPath.c_str(), 1, tmp_uiSize, 0))
     {
-        PlatAudioStreamPlay(tmp_h, true, kPlatAudioLoop);
+        // Looping fills the stream's whole ring ahead, rewinding a short file many times: the
+        // last byte's lowest bit asks for it, so that half of the inputs take the cheaper way.
+        const bool tmp_bLoop = fp_uSize != 0 && (fp_pData[fp_uSize - 1] & 1) != 0;
+        PlatAudioStreamPlay(tmp_h, true, tmp_bLoop ? kPlatAudioLoop : 0);
         PlatAudioRender(tmp_Out.data(), 2048);
         PlatAudioStreamFree(tmp_h);
     }
     if (PlatAudioHandle tmp_h = PlatAudioMusicLoad(s_strPath.c_str(), 1, tmp_uiSize, 0))
     {
-        PlatAudioMusicPlayEx(tmp_h, 0, 0, true);
+        // Without a reset: that would only parse the same bytes a second time.
+        PlatAudioMusicPlayEx(tmp_h, 0, 0, false);
         PlatAudioRender(tmp_Out.data(), 2048);
         PlatAudioMusicFree(tmp_h);
     }

@@ -14,7 +14,8 @@ shift || true
 
 # target:corpus (the seed folder in fuzz/corpus and the dictionary in fuzz/dict)
 all=(fuzz_xml:xml fuzz_pak:pak fuzz_xmldata:xmldata fuzz_gfxdata:gfxdata texdecode_fuzz:texdecode
-     plat_audio_fuzz:audio fuzz_guidata:guidata fuzz_guienum:guienum fuzz_guistyle:guistyle)
+     plat_audio_fuzz:audio fuzz_guidata:guidata fuzz_guienum:guienum fuzz_guistyle:guistyle
+     fuzz_highscore:highscore)
 selected=()
 for pair in "${all[@]}"; do
   if [ $# -eq 0 ] || [[ " $* " == *" ${pair%%:*} "* ]]; then selected+=("$pair"); fi

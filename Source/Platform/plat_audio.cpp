@@ -349,6 +349,13 @@ openmpt_module* ParseModule(const std::vector<char>& fp_Bytes)
     if (t_iMixerLockDepth > 0)
         ++g_Counters.parsesUnderLock;
     int tmp_iError = 0;
+    // The header probe turns away bytes no module format takes in microseconds; building a
+    // module for them first would set up a whole player only to find out the same.
+    if (openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, fp_Bytes.data(),
+                                  fp_Bytes.size(), fp_Bytes.size(), openmpt_log_func_silent,
+                                  nullptr, nullptr, nullptr, &tmp_iError,
+                                  nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_FAILURE)
+        return nullptr;
     return openmpt_module_create_from_memory2(fp_Bytes.data(), fp_Bytes.size(),
                                               openmpt_log_func_silent, nullptr, nullptr, nullptr,
                                               &tmp_iError, nullptr, nullptr);
