@@ -5,6 +5,7 @@ number of pixels of a colour inside a rectangle given in the game's 800 x 600 co
 
 Usage: xgrab.py png OUT.png
        xgrab.py count X Y W H RRGGBB [TOLERANCE]
+       xgrab.py counts "X Y W H RRGGBB" ...   (one count per rectangle from one grab, one a line)
 """
 import ctypes
 import ctypes.util
@@ -93,6 +94,11 @@ def main():
     width, height, rows = grab()
     if sys.argv[1] == "png":
         write_png(sys.argv[2], width, height, rows)
+        return 0
+    if sys.argv[1] == "counts":
+        for spec in sys.argv[2:]:
+            x, y, w, h, colour = spec.split()
+            print(count(width, height, rows, float(x), float(y), float(w), float(h), colour, 24))
         return 0
     x, y, w, h = (float(v) for v in sys.argv[2:6])
     tolerance = int(sys.argv[7]) if len(sys.argv) > 7 else 24
