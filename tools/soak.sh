@@ -147,15 +147,22 @@ assert struct.unpack("<f", rest)[0] > 0, rest
 PY
 }
 
-# Closes whatever dialog is open, counting the game that ended there; a new game follows.
-# A window that does not close after several presses of its OK is a failure.
+# Closes whatever dialog is open, counting the game that ended there; a new game follows. A
+# record must be in the best-result file once its window has closed. A window that does not
+# close after several presses of its OK is a failure.
 settle() {
-  local state counted="" attempt before
-  for attempt in 1 2 3 4 5 6; do
+  local state counted="" attempt before="" n
+  for attempt in 1 2 3 4 5 6 7 8; do
     check_alive
     state=$(dialog)
     case $state in
-      none) return 0 ;;
+      none)
+        if [ -n "$before" ]; then
+          [ "$(record_state)" != "$before" ] || fail "the new record was not saved"
+          check_record_file || fail "damaged best-result file: $(od -An -tx1 DATA/qbhs.dat)"
+          records=$((records + 1))
+        fi
+        return 0 ;;
       help)
         if [ $((RANDOM % 2)) -eq 0 ]; then click 400 423 0.3; else key Return; fi ;;
       complete)
@@ -167,24 +174,14 @@ settle() {
         if [ $((RANDOM % 2)) -eq 0 ]; then click 400 357 0.3; else key Return; fi ;;
       record)
         if [ -z "$counted" ]; then
-          counted=1 games=$((games + 1))
+          counted=1 games=$((games + 1)) before=$(record_state)
         fi
-        before=$(record_state)
         click 400 292 0.3 # the name box
-        local n
         for n in $(seq 1 $((RANDOM % 3))); do key BackSpace; done
         for n in $(seq 1 $((1 + RANDOM % 6))); do letter; done
-        if [ $((RANDOM % 2)) -eq 0 ]; then click 400 372 0.3; else key Return; fi
-        for n in 1 2 3 4 5; do
-          sleep 0.5
-          [ "$(dialog)" = record ] && continue
-          [ "$(record_state)" != "$before" ] || fail "the new record was not saved"
-          check_record_file || fail "damaged best-result file: $(od -An -tx1 DATA/qbhs.dat)"
-          records=$((records + 1))
-          return 0
-        done ;;
+        if [ $((RANDOM % 2)) -eq 0 ]; then click 400 372 0.3; else key Return; fi ;;
     esac
-    sleep 0.6
+    sleep 0.8
   done
   fail "the $state window does not close"
 }
