@@ -136,22 +136,25 @@ void CVeloraGUI::RegisterElementClass(GUIElementFactory fp_pfnFactory,
 void CVeloraGUI::RegisterElementParam(const std::string& fp_strName, int fp_iID, int fp_iType)
 {
     Checkpoint(kFileID);
-    // Two lookups tell whether either key is taken; only then does the scan in name order run,
-    // which decides which of the two errors a clash raises.
-    if (m_ParamIDs.count(fp_strName) != 0 || m_ParamTypes.count(fp_iID) != 0)
+    // One insertion attempt per map settles the usual case, a new name with a new number; a
+    // clash undoes the first and leaves it to the scan in name order, which decides which of
+    // the two errors is raised.
+    const auto [tmp_It, tmp_bNewName] = m_ParamIDs.try_emplace(fp_strName, fp_iID);
+    if (tmp_bNewName)
     {
-        for (const auto& [tmp_strName, tmp_iID] : m_ParamIDs)
-        {
-            if (tmp_strName == fp_strName)
-                ThrowGame("Dublicated GUI Element parameter(strID)! strID = " + fp_strName +
-                          " iID = " + std::to_string(fp_iID));
-            if (tmp_iID == fp_iID)
-                ThrowGame("Dublicated GUI Element parameter(iID)! strID = " + fp_strName +
-                          " iID = " + std::to_string(fp_iID));
-        }
+        if (m_ParamTypes.try_emplace(fp_iID, fp_iType).second)
+            return;
+        m_ParamIDs.erase(tmp_It);
     }
-    m_ParamIDs[fp_strName] = fp_iID;
-    m_ParamTypes[fp_iID] = fp_iType;
+    for (const auto& [tmp_strName, tmp_iID] : m_ParamIDs)
+    {
+        if (tmp_strName == fp_strName)
+            ThrowGame("Dublicated GUI Element parameter(strID)! strID = " + fp_strName +
+                      " iID = " + std::to_string(fp_iID));
+        if (tmp_iID == fp_iID)
+            ThrowGame("Dublicated GUI Element parameter(iID)! strID = " + fp_strName +
+                      " iID = " + std::to_string(fp_iID));
+    }
 }
 
 GUIActionFunc CVeloraGUI::FindAction(const std::string& fp_strName) const

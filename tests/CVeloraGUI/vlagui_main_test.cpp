@@ -85,6 +85,8 @@ TEST_F(GUITest, DuplicateRegistrationsRaiseGameErrors)
     EXPECT_EQ(tmp_iID, 125);
     EXPECT_EQ(tmp_iType, 2);
     EXPECT_FALSE(m_pGUI->FindParam("Tag", tmp_iID, tmp_iType));
+    // A refused registration leaves nothing behind: not the new name of a taken number.
+    EXPECT_FALSE(m_pGUI->FindParam("newparam", tmp_iID, tmp_iType));
 }
 
 TEST_F(GUITest, AddElementChecksInOrder)
