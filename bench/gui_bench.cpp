@@ -1,15 +1,22 @@
 // GUI frame cost on the null graphics device: Update and Render of GUIs of 100, 1 000 and 10 000
 // elements of mixed classes, reported per element. Each group of five elements is a shown window
 // holding a nine-slice frame tile, a label with text in the game's font, and a nine-slice button
-// with a label of its own; the groups are spread over the 800 x 600 screen.
+// with a label of its own; the groups are spread over the 800 x 600 screen. And the game's whole
+// frame (GameFrame): the shipped data, the main window shown, a game running on a full board.
 //
 // The engine reads DATA/ from the current folder, so the program works in a scratch folder whose
-// DATA/ holds one descriptor and a link to the game's data (fonts, techniques, textures).
+// DATA/ holds one descriptor and a link to the game's data (fonts, techniques, textures); the
+// game's frame runs in a scratch folder whose DATA/ is a link to the game's data itself.
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_ehs.h"
 #include "CVeloraGUI/vlagui_data.h"
 #include "CVeloraGUI/vlagui_element.h"
 #include "CVeloraGUI/vlagui_main.h"
+#include "Game/cgame_element.h"
+#include "Game/engineroutine.h"
+#include "Game/gameinit_routine.h"
+#include "Game/gamerules.h"
+#include "Platform/plat_gfx.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,6 +152,60 @@ private:
     CVeloraGUI* m_pGUI = nullptr;
 };
 
+// The game on the null device and the dummy sound driver, started as the game starts (the
+// shipped data, every resource tag, the main screen shown) with a game running.
+class CGameScene
+{
+public:
+    CGameScene()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        char tmp_szDir[] = "/tmp/game_bench.XXXXXX";
+        if (mkdtemp(tmp_szDir) == nullptr)
+            std::abort();
+        m_Dir = tmp_szDir;
+        fs::create_directory_symlink(VELORA_GAME_DATA_DIR, m_Dir / "DATA");
+        m_OldDir = fs::current_path();
+        fs::current_path(m_Dir);
+
+        m_pVLA = new CVelora;
+        m_pVLA->InitResourcesSubsystem();
+        m_pVLA->GfxPreinit(800, 600);
+        m_pVLA->GfxInit(3, true);
+        m_pVLA->InitSoundSubsystem(44100);
+        m_pVLA->InitScriptsSubsystem();
+        g_pVLA = m_pVLA;
+        g_pGUI = new CVeloraGUI();
+        GameModInit();
+        StartNewGame();
+        m_pVLA->m_fDeltaSeconds = kFrameSeconds;
+        // Past the main window's show transition.
+        for (int i = 0; i < 50; ++i)
+            GameFrame();
+    }
+
+    ~CGameScene()
+    {
+        ShutdownGame(); // the board, the music and the GUI manager
+        delete m_pVLA;
+        g_pVLA = nullptr;
+        fs::current_path(m_OldDir);
+        fs::remove_all(m_Dir);
+    }
+
+    CGameScene(const CGameScene&) = delete;
+    CGameScene& operator=(const CGameScene&) = delete;
+
+private:
+    fs::path m_Dir;
+    fs::path m_OldDir;
+    CVelora* m_pVLA = nullptr;
+};
+
+// One game per process: the game's shutdown runs once per run, as in the game.
+std::unique_ptr<CGameScene> g_pGame;
+
 std::unique_ptr<CGUIScene> g_pScene;
 
 CGUIScene& SceneOf(int fp_iElements)
@@ -152,6 +213,11 @@ CGUIScene& SceneOf(int fp_iElements)
     if (!g_pScene || g_pScene->Elements() != fp_iElements)
     {
         g_pScene.reset(); // one engine at a time
+        if (g_pGame)
+        {
+            std::fprintf(stderr, "gui_bench: run the GUI benchmarks before the game's\n");
+            std::exit(1);
+        }
         try
         {
             g_pScene = std::make_unique<CGUIScene>(fp_iElements);
@@ -195,6 +261,45 @@ void BM_GUIRender(benchmark::State& state)
     RunFrames(state, [](CGUIScene& s) { s.Render(); });
 }
 
+// The game's frame routine with a game running: clock, click handling, GUI update and render
+// (the board redraws every tile with its number), the cursor and the present.
+void BM_GameFrame(benchmark::State& state)
+{
+    if (!g_pGame)
+    {
+        g_pScene.reset(); // one engine at a time
+        try
+        {
+            g_pGame = std::make_unique<CGameScene>();
+        }
+        catch (const CEHSException& e)
+        {
+            std::fprintf(stderr, "gui_bench: game start-up failed: %s\n", e.m_strDesc.c_str());
+            std::exit(1);
+        }
+    }
+    const int tmp_iTiles = g_xvSizeX.m_iValue * g_xvSizeY.m_iValue;
+    int tmp_iOnBoard = 0;
+    for (int x = 0; x < g_xvSizeX.m_iValue; ++x)
+        for (int y = 0; y < g_xvSizeY.m_iValue; ++y)
+            tmp_iOnBoard += g_Board.At(x, y) != nullptr ? 1 : 0;
+    if (g_iGameState != kStatePlaying || tmp_iOnBoard != tmp_iTiles)
+    {
+        state.SkipWithError("no game running on a full board");
+        return;
+    }
+    const PlatGfxCounters tmp_Before = g_pVLA->m_pD3DDevice->GetCounters();
+    for (auto _ : state)
+        GameFrame();
+    const PlatGfxCounters& tmp_After = g_pVLA->m_pD3DDevice->GetCounters();
+    const double tmp_dFrames = static_cast<double>(state.iterations());
+    state.counters["tiles"] = tmp_iTiles;
+    state.counters["draws"] =
+        static_cast<double>(tmp_After.m_uiDrawCalls - tmp_Before.m_uiDrawCalls) / tmp_dFrames;
+    state.counters["triangles"] =
+        static_cast<double>(tmp_After.m_uiTriangles - tmp_Before.m_uiTriangles) / tmp_dFrames;
+}
+
 // Each size's three benchmarks run together, so a GUI is built once per size.
 BENCHMARK(BM_GUIFrame)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUIUpdate)->Arg(100)->Unit(benchmark::kMicrosecond);
@@ -205,6 +310,7 @@ BENCHMARK(BM_GUIRender)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUIFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUIUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GUIRender)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,6 +320,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     g_pScene.reset();
+    g_pGame.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -7,7 +7,10 @@
 #
 #   bench/startup.sh BUILD_DIR [ROUNDS]
 #
-# GAME_PIXEL="X Y" picks the point of the game's window that its main screen paints (not black).
+# GAME_PIXEL="X Y" picks the point of the game's window that only its main screen paints (not
+# black): by default the middle of the New game button's left end, which the full-screen game
+# shows scaled to the 1024 x 768 display (game pixel 60, 160). Nothing else the game draws is
+# there: the cursor starts in the middle of the screen and the board is empty until a game.
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
 rounds=${2:-5}
@@ -16,7 +19,7 @@ root=$(cd "$here/.." && pwd)
 game="$build/Source/Game/quibbet"
 peer="$build/bench/startup_peer"
 probe="$build/bench/startup_probe"
-game_pixel=${GAME_PIXEL:-"400 300"}
+game_pixel=${GAME_PIXEL:-"77 205"}
 if [ -z "${DISPLAY:-}" ]; then
     # A black root (-br): the probe waits for the window's pixel to turn from black.
     exec xvfb-run -a -s '-screen 0 1024x768x24 -br' "$here/$(basename "$0")" "$build" "$rounds"
