@@ -45,24 +45,34 @@ CGameElement::CGameElement(float fp_fX, float fp_fY, int32_t fp_iNumber, int32_t
 void CGameElement::Redraw()
 {
     Checkpoint(kFileID);
+    DrawTile();
+    DrawNumber();
+}
+
+void CGameElement::DrawTile()
+{
+    Checkpoint(kFileID);
     if (m_iType < 1 || m_iType > 3)
         ThrowGame("Error in CGameElement::Redraw: invalid element type!");
     const CXMLVarFloat* tmp_pColor = g_xvColor[m_iType - 1];
-    const float tmp_fW = g_BoardGeometry.m_fCellWidth;
-    const float tmp_fH = g_BoardGeometry.m_fCellHeight;
     g_pVLA->VQuadSetColor(tmp_pColor[0].m_fValue, tmp_pColor[1].m_fValue, tmp_pColor[2].m_fValue,
                           1.0f);
-    g_pVLA->VQuadSetPos(m_fX, m_fY, tmp_fW, tmp_fH, 0.5f);
+    g_pVLA->VQuadSetPos(m_fX, m_fY, g_BoardGeometry.m_fCellWidth, g_BoardGeometry.m_fCellHeight,
+                        0.5f);
     g_pVLA->VQuadSetTexCoords(1, 0.0f, 0.0f, 1.0f, 1.0f);
     g_pVLA->TechApply(g_sidStd2);
     g_pVLA->TexSet(g_sidTile, 0);
     g_pVLA->SceneRender();
+}
 
+void CGameElement::DrawNumber()
+{
+    Checkpoint(kFileID);
     const std::string tmp_strText = std::to_string(m_iNumber);
     g_pVLA->FontSet(g_sidFont);
-    const float tmp_fTX =
-        m_fX + tmp_fW * (m_iNumber >= 1 && m_iNumber <= 9 ? kOneDigitX : kTwoDigitsX);
-    const float tmp_fTY = m_fY + tmp_fH * kTextY;
+    const float tmp_fTX = m_fX + g_BoardGeometry.m_fCellWidth *
+                                     (m_iNumber >= 1 && m_iNumber <= 9 ? kOneDigitX : kTwoDigitsX);
+    const float tmp_fTY = m_fY + g_BoardGeometry.m_fCellHeight * kTextY;
     g_pVLA->FontDrawTextEx(tmp_strText.c_str(), tmp_fTX, tmp_fTY, 0, 0, 1.0f, true, 0.8f, 0.0f,
                            0.0f);
 }
@@ -141,8 +151,15 @@ void RedrawBoard()
     Checkpoint(kFileID);
     if (g_iGameState == kStateNoGame || !g_bGameStarted)
         return;
+    // Every tile, then every number: the picture is the same (no tile reaches into another
+    // cell), and the quads of each pass share a texture and a technique, so each pass is drawn
+    // in one batch instead of switching between the tile and the font twice per tile.
     for (int32_t x = 0; x < g_xvSizeX.m_iValue; ++x)
         for (int32_t y = 0; y < g_xvSizeY.m_iValue; ++y)
             if (CGameElement* tmp_pTile = g_Board.At(x, y))
-                tmp_pTile->Redraw();
+                tmp_pTile->DrawTile();
+    for (int32_t x = 0; x < g_xvSizeX.m_iValue; ++x)
+        for (int32_t y = 0; y < g_xvSizeY.m_iValue; ++y)
+            if (CGameElement* tmp_pTile = g_Board.At(x, y))
+                tmp_pTile->DrawNumber();
 }

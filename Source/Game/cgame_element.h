@@ -82,6 +82,10 @@ public:
 
     // One tinted tile quad and the number on it.
     void Redraw();
+    // The two halves of Redraw: the tile quad (raises a Game error for a type outside 1..3),
+    // and the number.
+    void DrawTile();
+    void DrawNumber();
     bool IsRemoved() const { return m_iState == kTileClicked; }
 
     float m_fX;

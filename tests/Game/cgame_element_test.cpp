@@ -192,7 +192,7 @@ TEST_F(GameTest, TileChecksRaiseGameErrorsInTheirOrder)
     }
 }
 
-TEST_F(GameTest, RedrawDrawsOneQuadPerTileAndOnePerDigit)
+TEST_F(GameTest, RedrawDrawsOneQuadPerTileAndOnePerDigitInTwoBatches)
 {
     StartGame(GameSettings{4, 5, 2}); // numbers 1 to 10: eleven digits
     StartNewGame();
@@ -202,6 +202,8 @@ TEST_F(GameTest, RedrawDrawsOneQuadPerTileAndOnePerDigit)
     RedrawBoard();
     m_pVLA->SceneEnd();
     EXPECT_EQ(tmp_pDevice->GetCounters().m_uiTriangles, 2u * (10 + 11));
+    // The tiles in one batch and the numbers in another, not a switch of texture per tile.
+    EXPECT_EQ(tmp_pDevice->GetCounters().m_uiDrawCalls, 2u);
 
     // A tile with a broken type is refused when drawn.
     CGameElement* tmp_pTile = g_Board.At(0, 0);
