@@ -6,11 +6,16 @@ number of pixels of a colour inside a rectangle given in the game's 800 x 600 co
 Usage: xgrab.py png OUT.png
        xgrab.py count X Y W H RRGGBB [TOLERANCE]
        xgrab.py counts "X Y W H RRGGBB" ...   (one count per rectangle from one grab, one a line)
+       xgrab.py settle X Y W H RRGGBB MINIMUM
+The last waits (up to 20 s) until the rectangle holds at least MINIMUM pixels of the colour and
+two grabs 0.2 s apart show it the same, then prints a checksum of its pixels (to compare two
+pictures) and the number of pixels of the colour; "unsettled" when that never happens.
 """
 import ctypes
 import ctypes.util
 import struct
 import sys
+import time
 import zlib
 
 
@@ -49,10 +54,17 @@ def grab():
     width = x11.XDisplayWidth(display, 0)
     height = x11.XDisplayHeight(display, 0)
     root = x11.XDefaultRootWindow(display)
-    image = x11.XGetImage(display, root, 0, 0, width, height, 0xFFFFFFFF, 2).contents  # ZPixmap
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    pointer = x11.XGetImage(display, root, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+    image = pointer.contents
     if image.bits_per_pixel != 32:
         raise SystemExit("xgrab.py: %d bits per pixel not handled" % image.bits_per_pixel)
     raw = ctypes.string_at(image.data, image.bytes_per_line * height)
+    # What XDestroyImage does for an image of XGetImage; settle grabs many times in one process.
+    x11.XFree(ctypes.cast(image.data, ctypes.c_void_p))
+    x11.XFree(ctypes.cast(pointer, ctypes.c_void_p))
+    x11.XCloseDisplay(display)
     rows = []
     for y in range(height):
         line = raw[y * image.bytes_per_line: y * image.bytes_per_line + width * 4]
@@ -76,21 +88,53 @@ def write_png(path, width, height, rows):
         out.write(chunk(b"IEND", b""))
 
 
-def count(width, height, rows, x, y, w, h, colour, tolerance):
+def to_screen(width, height, x, y, w, h):
+    """The display's pixel ranges (columns, rows) of a rectangle of the game's screen."""
     scale = min(width / 800.0, height / 600.0)
     ox = (width - 800 * scale) / 2
     oy = (height - 600 * scale) / 2
+    return (range(int(ox + x * scale), int(ox + (x + w) * scale)),
+            range(int(oy + y * scale), int(oy + (y + h) * scale)))
+
+
+def count(width, height, rows, x, y, w, h, colour, tolerance):
+    columns, lines = to_screen(width, height, x, y, w, h)
     want = [int(colour[i:i + 2], 16) for i in (0, 2, 4)]
     hits = 0
-    for sy in range(int(oy + y * scale), int(oy + (y + h) * scale)):
+    for sy in lines:
         row = rows[sy]
-        for sx in range(int(ox + x * scale), int(ox + (x + w) * scale)):
+        for sx in columns:
             if all(abs(row[sx * 3 + i] - want[i]) <= tolerance for i in range(3)):
                 hits += 1
     return hits
 
 
+def crc(width, height, rows, x, y, w, h):
+    columns, lines = to_screen(width, height, x, y, w, h)
+    value = 0
+    for sy in lines:
+        value = zlib.crc32(rows[sy][columns.start * 3:columns.stop * 3], value)
+    return "%08x" % value
+
+
+def settle(x, y, w, h, colour, minimum):
+    last = None
+    for _ in range(100):
+        width, height, rows = grab()
+        hits = count(width, height, rows, x, y, w, h, colour, 24)
+        now = (crc(width, height, rows, x, y, w, h), hits) if hits >= minimum else None
+        if now is not None and now == last:
+            return "%s %d" % now
+        last = now
+        time.sleep(0.2)
+    return "unsettled"
+
+
 def main():
+    if sys.argv[1] == "settle":
+        x, y, w, h = (float(v) for v in sys.argv[2:6])
+        print(settle(x, y, w, h, sys.argv[6], int(sys.argv[7])))
+        return 0
     width, height, rows = grab()
     if sys.argv[1] == "png":
         write_png(sys.argv[2], width, height, rows)
