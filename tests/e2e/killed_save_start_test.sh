@@ -16,7 +16,14 @@ run=$(mktemp -d)
 gpid=""
 spid=""
 trap '[ -n "$gpid" ] && kill "$gpid" 2>/dev/null; [ -n "$spid" ] && kill -9 "$spid" 2>/dev/null; rm -rf "$run"' EXIT
-fail() { echo "FAIL: $*"; for f in "$run"/*/gamelog.txt; do [ -f "$f" ] && tail -n 20 "$f"; done; exit 1; }
+# To standard error: run_game's standard output is its result. run_game runs in a subshell,
+# whose game the exit trap does not know: fail ends it itself.
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "$gpid" ] && { kill "$gpid"; wait "$gpid"; } 2>/dev/null
+  for f in "$run"/*/gamelog.txt; do [ -f "$f" ] && tail -n 20 "$f" >&2; done
+  exit 1
+}
 export XDG_RUNTIME_DIR=$run
 
 # The record panel of the main screen, in the game's coordinates.
