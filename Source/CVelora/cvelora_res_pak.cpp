@@ -1,6 +1,7 @@
 // Resource pack index reading and writing (see cvelora_res_pak.h).
 #include "CVelora/cvelora_res_pak.h"
 
+#include "CVelora/cvelora_ehs.h"
 #include "CVelora/cvelora_utils_xml.h"
 
 #include <cstdio>
@@ -82,7 +83,9 @@ int ReadIndex(CByteSource& fp_Src, const std::string& fp_strName,
             !ReadInt32(fp_Src, tmp_Entry.m_iOffset) || !ReadInt32(fp_Src, tmp_Entry.m_iSize) ||
             !ReadInt32(fp_Src, tmp_Entry.m_iTag) || !ReadInt32(fp_Src, tmp_Entry.m_iData1) ||
             !ReadInt32(fp_Src, tmp_Entry.m_iData2) || !ReadInt32(fp_Src, tmp_Entry.m_iData3))
-            ThrowPlainText("PAKERROR: the pack ends inside its index - " + fp_strName);
+            // An engine error, not a parser's plain text: the fatal report then reaches
+            // ehslog.txt too, naming the pack.
+            ThrowGeneral("Resource pack ends inside its index! Filename = " + fp_strName);
         fp_OnEntry(tmp_Entry);
     }
     return tmp_iCount;

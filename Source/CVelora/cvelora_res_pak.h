@@ -29,9 +29,9 @@ inline size_t PakEntrySize(const VLAPakEntry& fp_Entry)
 
 // Reads the index of the pack at fp_strPath, calling fp_OnEntry for each entry in index order.
 // Returns the count from the header (0 when the file cannot be opened or is too short to hold
-// the count; 0 or less means none). A file that ends inside the entries raises the plain text
-// "PAKERROR: the pack ends inside its index - " + path after the entries before that point were
-// handed over.
+// the count; 0 or less means none). A file that ends inside the entries raises the General
+// error "Resource pack ends inside its index! Filename = " + path after the entries before that
+// point were handed over.
 int ReadPakIndex(const std::string& fp_strPath,
                  const std::function<void(const VLAPakEntry&)>& fp_OnEntry);
 // The same over bytes in memory; fp_strName names the pack in the error text.

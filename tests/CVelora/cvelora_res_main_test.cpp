@@ -470,7 +470,7 @@ TEST_F(ResTest, PackCutInsideItsIndexStopsAtTheEndAndNamesThePack)
         delete m_pVLA;
         m_pVLA = new CVelora;
         EXPECT_EQ(ErrorOf([&] { m_pVLA->InitResourcesSubsystem(); }),
-                  "text:PAKERROR: the pack ends inside its index - ./DATA/a.pak")
+                  "1:Resource pack ends inside its index! Filename = ./DATA/a.pak")
             << len;
         // The entries read before the cut are in the store.
         EXPECT_EQ(m_pVLA->m_pResources->GetCount(), len >= firstEnd ? 1 : 0) << len;

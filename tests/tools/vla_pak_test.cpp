@@ -205,7 +205,7 @@ TEST_F(VlaTest, ErrorsAreOneLineAndNonZero)
         {"pak build out.pak dup", "vla: Dublicated resource. ID = A\n"},
         {"pak build out.pak empty", "vla: pak build: no *.xml respack descriptor in empty\n"},
         {"pak build out.pak missing", "vla: pak build: not a folder: missing\n"},
-        {"pak list cut.pak", "vla: PAKERROR: the pack ends inside its index - cut.pak\n"},
+        {"pak list cut.pak", "vla: Resource pack ends inside its index! Filename = cut.pak\n"},
         {"pak list none.pak", "vla: pak list: cannot open none.pak\n"},
         {"pak extract evil.pak out", "vla: pak extract: strID '../x' cannot be a file name\n"},
         {"pak frob", "vla: pak: unknown subcommand 'frob' (see 'vla pak --help')\n"},
