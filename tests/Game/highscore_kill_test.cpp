@@ -24,7 +24,12 @@ extern char** environ;
 
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitized saver takes ten times as long to start; the memory checks need fewer rounds.
+constexpr int kRounds = 60;
+#else
 constexpr int kRounds = 300;
+#endif
 constexpr int kSaverCount = 1000000; // far more than any round reaches before its kill
 const char* const kTempFile = "DATA/qbhs.dat.tmp";
 

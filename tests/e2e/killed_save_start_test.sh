@@ -4,13 +4,15 @@
 # SIGKILL at a random moment; the file must hold the last finished record or the one being
 # written, whole; then the real game starts there, with the temporary file a kill leaves
 # behind, reaches its main screen without a fatal report and shows exactly the picture it shows
-# for that record saved cleanly in a fresh folder. Three rounds, three different records.
-# Usage: killed_save_start_test.sh QUIBBET_BINARY SAVER_BINARY GAME_DATA_DIR
+# for that record saved cleanly in a fresh folder. Each round a different record; three rounds
+# unless ROUNDS says otherwise.
+# Usage: killed_save_start_test.sh QUIBBET_BINARY SAVER_BINARY GAME_DATA_DIR [ROUNDS]
 set -euo pipefail
 shopt -s inherit_errexit
 game=$(realpath "$1")
 saver=$(realpath "$2")
 data=$(realpath "$3")
+rounds=${4:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 run=$(mktemp -d)
 gpid=""
@@ -69,7 +71,7 @@ run_game() {
 }
 
 declare -A sums
-for round in 1 2 3; do
+for round in $(seq 1 "$rounds"); do
   dir=$run/killed$round
   mkdir "$dir"
   cp -r "$data" "$dir/DATA"
