@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -26,16 +27,21 @@ struct Judged
 // runs the judge with a limit of 4 MiB.
 Judged Judge(double fp_dSeconds, const std::function<double(double)>& fp_Size)
 {
-    const std::filesystem::path tmp_Dir = std::filesystem::temp_directory_path();
-    const std::string tmp_strLog = (tmp_Dir / "soak_rss_test.log").string();
-    const std::string tmp_strOut = (tmp_Dir / "soak_rss_test.out").string();
+    // Named by process: test processes may run side by side.
+    const std::string tmp_strBase =
+        (std::filesystem::temp_directory_path() / ("soak_rss_test." + std::to_string(getpid())))
+            .string();
+    const std::string tmp_strLog = tmp_strBase + ".log";
+    const std::string tmp_strOut = tmp_strBase + ".out";
     {
         std::ofstream tmp_Log(tmp_strLog);
         for (double t = 0; t <= fp_dSeconds + 1e-9; t += 2)
             tmp_Log << t << " " << std::lround(fp_Size(t) * 1024) << "\n";
     }
-    const std::string tmp_strCmd = std::string(SOAK_PYTHON) + " " + SOAK_RSS_SCRIPT + " " +
-                                   tmp_strLog + " 4 >" + tmp_strOut + " 2>&1";
+    // A library preloaded for the sanitizer run is not the interpreter's business.
+    const std::string tmp_strCmd = std::string("env -u LD_PRELOAD ") + SOAK_PYTHON + " " +
+                                   SOAK_RSS_SCRIPT + " " + tmp_strLog + " 4 >" + tmp_strOut +
+                                   " 2>&1";
     const int tmp_iRaw = std::system(tmp_strCmd.c_str());
     std::ifstream tmp_In(tmp_strOut);
     std::stringstream tmp_Text;
