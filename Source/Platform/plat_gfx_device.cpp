@@ -540,6 +540,9 @@ void CGfxDevice::ApplyGLState()
     if (m_bTexturesDirty)
     {
         for (uint32_t s = 0; s < PLAT_MAX_STAGES; ++s)
+            if (m_pTextures[s] != nullptr)
+                static_cast<CTexture*>(m_pTextures[s])->DefineLevels();
+        for (uint32_t s = 0; s < PLAT_MAX_STAGES; ++s)
         {
             glActiveTexture(GL_TEXTURE0 + s);
             glBindTexture(GL_TEXTURE_2D, m_pTextures[s] != nullptr

@@ -11,9 +11,13 @@ CTexture::CTexture(CGfxDevice* fp_pDevice, uint32_t fp_uiWidth, uint32_t fp_uiHe
     : m_pDevice(fp_pDevice), m_uiWidth(fp_uiWidth), m_uiHeight(fp_uiHeight),
       m_uiFormat(fp_uiFormat), m_uiPool(fp_uiPool), m_iBpp(PlatFormatBytesPerPixel(fp_uiFormat))
 {
-    for (uint32_t i = 0; i < fp_uiLevels; ++i)
-        m_Levels.emplace_back(size_t(LevelWidth(i)) * LevelHeight(i) * m_iBpp, uint8_t(0));
     m_pDevice->AddResource(this, m_uiPool);
+    m_bNoCopy = m_pDevice->IsGL() && m_uiFormat == PLATFMT_A8R8G8B8;
+    m_Levels.resize(fp_uiLevels);
+    m_States.assign(fp_uiLevels, m_bNoCopy ? LevelState::Zero : LevelState::Copy);
+    if (!m_bNoCopy)
+        for (uint32_t i = 0; i < fp_uiLevels; ++i)
+            m_Levels[i].assign(LevelBytes(i), uint8_t(0));
     if (m_pDevice->IsGL())
     {
         glGenTextures(1, &m_uiGL);
@@ -23,8 +27,10 @@ CTexture::CTexture(CGfxDevice* fp_pDevice, uint32_t fp_uiWidth, uint32_t fp_uiHe
         if (m_uiFormat == PLATFMT_X8R8G8B8 || m_uiFormat == PLATFMT_X1R5G5B5 ||
             m_uiFormat == PLATFMT_X4R4G4B4)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-        for (uint32_t i = 0; i < fp_uiLevels; ++i)
-            Upload(i);
+        // Levels without a copy reach GL when first written or first drawn, not twice.
+        if (!m_bNoCopy)
+            for (uint32_t i = 0; i < fp_uiLevels; ++i)
+                Upload(i);
     }
 }
 
@@ -40,8 +46,38 @@ CTexture::~CTexture()
 
 void CTexture::Detach()
 {
+    // The context still exists: what lives only in GL is copied back before it goes.
+    for (uint32_t i = 0; i < m_States.size(); ++i)
+        if (m_States[i] != LevelState::Copy)
+            ReadBack(i);
     m_uiGL = 0; // deleted with the context
     m_pDevice = nullptr;
+    m_bNoCopy = false;
+}
+
+void CTexture::ReadBack(uint32_t fp_uiLevel)
+{
+    std::vector<uint8_t>& tmp_Level = m_Levels[fp_uiLevel];
+    tmp_Level.assign(LevelBytes(fp_uiLevel), uint8_t(0));
+    if (m_States[fp_uiLevel] == LevelState::GLOnly && m_pDevice != nullptr && m_pDevice->IsGL())
+    {
+        m_pDevice->BindTextureUnit(0, m_uiGL);
+        glGetTexImage(GL_TEXTURE_2D, GLint(fp_uiLevel), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      tmp_Level.data());
+    }
+    m_States[fp_uiLevel] = LevelState::Copy;
+}
+
+PlatResult CTexture::LockRect(uint32_t fp_uiLevel, PlatLockedRect& fp_Rect, uint32_t)
+{
+    if (fp_uiLevel >= m_Levels.size() || m_iLockedLevel >= 0)
+        return PLATERR_INVALIDCALL;
+    if (m_States[fp_uiLevel] != LevelState::Copy)
+        ReadBack(fp_uiLevel);
+    m_iLockedLevel = static_cast<int>(fp_uiLevel);
+    fp_Rect.m_iPitch = static_cast<int>(LevelWidth(fp_uiLevel)) * m_iBpp;
+    fp_Rect.m_pBits = m_Levels[fp_uiLevel].data();
+    return PLAT_OK;
 }
 
 PlatResult CTexture::UnlockRect(uint32_t fp_uiLevel)
@@ -53,8 +89,26 @@ PlatResult CTexture::UnlockRect(uint32_t fp_uiLevel)
     {
         m_pDevice->BindTextureUnit(0, m_uiGL);
         Upload(fp_uiLevel);
+        if (m_bNoCopy)
+        {
+            m_Levels[fp_uiLevel] = std::vector<uint8_t>();
+            m_States[fp_uiLevel] = LevelState::GLOnly;
+        }
     }
     return PLAT_OK;
+}
+
+void CTexture::DefineLevels()
+{
+    for (uint32_t i = 0; i < m_States.size(); ++i)
+        if (m_States[i] == LevelState::Zero && m_pDevice != nullptr && m_pDevice->IsGL())
+        {
+            m_Levels[i].assign(LevelBytes(i), uint8_t(0));
+            m_pDevice->BindTextureUnit(0, m_uiGL);
+            Upload(i);
+            m_Levels[i] = std::vector<uint8_t>();
+            m_States[i] = LevelState::GLOnly;
+        }
 }
 
 // Stores the level in GL in the texture's own format, so a 16-bit texture keeps 16-bit colour.

@@ -1,5 +1,6 @@
 // Resources of the platform graphics device (internal to plat_gfx): textures kept in their own
-// format in memory and mirrored into GL, vertex and index buffers, image surfaces. Each resource
+// format in memory and mirrored into GL (or, where GL gives them back exactly, kept in GL only),
+// vertex and index buffers, image surfaces. Each resource
 // is known to its device, which detaches the survivors when it goes.
 #pragma once
 
@@ -38,17 +39,12 @@ public:
         fp_uiHeight = LevelHeight(fp_uiLevel);
         return PLAT_OK;
     }
-    PlatResult LockRect(uint32_t fp_uiLevel, PlatLockedRect& fp_Rect, uint32_t) override
-    {
-        if (fp_uiLevel >= m_Levels.size() || m_iLockedLevel >= 0)
-            return PLATERR_INVALIDCALL;
-        m_iLockedLevel = static_cast<int>(fp_uiLevel);
-        fp_Rect.m_iPitch = static_cast<int>(LevelWidth(fp_uiLevel)) * m_iBpp;
-        fp_Rect.m_pBits = m_Levels[fp_uiLevel].data();
-        return PLAT_OK;
-    }
+    PlatResult LockRect(uint32_t fp_uiLevel, PlatLockedRect& fp_Rect, uint32_t) override;
     PlatResult UnlockRect(uint32_t fp_uiLevel) override;
     void Detach() override;
+    // Gives GL the levels nothing was written to yet (zero texels); called before the texture
+    // is bound for drawing.
+    void DefineLevels();
 
     uint32_t LevelWidth(uint32_t fp_uiLevel) const { return std::max(1u, m_uiWidth >> fp_uiLevel); }
     uint32_t LevelHeight(uint32_t fp_uiLevel) const
@@ -60,13 +56,30 @@ public:
 private:
     ~CTexture() override;
     void Upload(uint32_t fp_uiLevel);
+    size_t LevelBytes(uint32_t fp_uiLevel) const
+    {
+        return size_t(LevelWidth(fp_uiLevel)) * LevelHeight(fp_uiLevel) * m_iBpp;
+    }
+    // Copies the level back from GL into m_Levels (zeros without a device).
+    void ReadBack(uint32_t fp_uiLevel);
 
     CGfxDevice* m_pDevice;
     uint32_t m_uiWidth, m_uiHeight, m_uiFormat, m_uiPool;
     int m_iBpp;
     int m_iLockedLevel = -1;
+    // Where each level's texels are. A texture of a GL device in A8R8G8B8, which GL gives back
+    // exactly, keeps no copy of its own once unlocked: a lock reads the level back from GL.
+    // Any other keeps its copy in m_Levels.
+    enum class LevelState : uint8_t
+    {
+        Copy,   // in m_Levels (and in GL once uploaded)
+        GLOnly, // in GL only; m_Levels holds nothing
+        Zero,   // nothing written since creation: all zero, not in GL yet, no copy
+    };
+    std::vector<LevelState> m_States;
     std::vector<std::vector<uint8_t>> m_Levels;
     GLuint m_uiGL = 0;
+    bool m_bNoCopy = false;
 };
 
 class CVertexBuffer final : public PlatVertexBuffer, public CResource

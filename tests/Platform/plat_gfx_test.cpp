@@ -292,6 +292,59 @@ TEST_F(PlatGfxTest, TextureLandsTexelExactOnThePixelGrid)
     EXPECT_EQ(tex->Release(), 0u);
 }
 
+// What a lock gives back is what was written, in every format, whether the texture keeps its
+// own copy or lets GL hold the texels; a level never written is zero, also when drawn.
+TEST_F(PlatGfxTest, LocksGiveBackWhatWasWrittenAndUnwrittenLevelsAreZero)
+{
+    ASSERT_FALSE(m_pGfx->IsNull()) << "GL tests run on a display with GL";
+    for (uint32_t fmt :
+         {uint32_t(PLATFMT_A8R8G8B8), uint32_t(PLATFMT_R5G6B5), uint32_t(PLATFMT_A4R4G4B4)})
+    {
+        SCOPED_TRACE(fmt);
+        PlatTexture* tex = nullptr;
+        ASSERT_EQ(m_pDev->CreateTexture(8, 4, 3, 0, fmt, PLATPOOL_MANAGED, &tex), PLAT_OK);
+        const int bpp = PlatFormatBytesPerPixel(fmt);
+        const size_t bytes = size_t(8 * 4 * bpp);
+        std::vector<uint8_t> pattern(bytes);
+        for (size_t i = 0; i < bytes; ++i)
+            pattern[i] = uint8_t(i * 37 + 11);
+        PlatLockedRect r;
+        ASSERT_EQ(tex->LockRect(0, r, 0), PLAT_OK);
+        std::memcpy(r.m_pBits, pattern.data(), bytes);
+        ASSERT_EQ(tex->UnlockRect(0), PLAT_OK);
+        for (int round = 0; round < 2; ++round) // the second lock reads what the first kept
+        {
+            ASSERT_EQ(tex->LockRect(0, r, 0), PLAT_OK);
+            EXPECT_EQ(std::memcmp(r.m_pBits, pattern.data(), bytes), 0);
+            ASSERT_EQ(tex->UnlockRect(0), PLAT_OK);
+        }
+        ASSERT_EQ(tex->LockRect(2, r, 0), PLAT_OK); // 2 x 1, never written
+        const std::vector<uint8_t> zero(size_t(2 * bpp), 0);
+        EXPECT_EQ(std::memcmp(r.m_pBits, zero.data(), zero.size()), 0);
+        ASSERT_EQ(tex->UnlockRect(2), PLAT_OK);
+        EXPECT_EQ(tex->Release(), 0u);
+    }
+
+    // Drawn before anything is written, an A8R8G8B8 texture is transparent black: modulated
+    // by white and blended, it leaves the background as it was.
+    PlatTexture* blank = nullptr;
+    ASSERT_EQ(m_pDev->CreateTexture(8, 8, 1, 0, PLATFMT_A8R8G8B8, PLATPOOL_MANAGED, &blank),
+              PLAT_OK);
+    ASSERT_EQ(m_pDev->SetTexture(0, blank), PLAT_OK);
+    ASSERT_EQ(m_pDev->SetRenderState(PLATRS_ALPHABLENDENABLE, 1), PLAT_OK);
+    ASSERT_EQ(m_pDev->SetRenderState(PLATRS_SRCBLEND, PLATBLEND_SRCALPHA), PLAT_OK);
+    ASSERT_EQ(m_pDev->SetRenderState(PLATRS_DESTBLEND, PLATBLEND_INVSRCALPHA), PLAT_OK);
+    ASSERT_EQ(m_pDev->BeginScene(), PLAT_OK);
+    ASSERT_EQ(m_pDev->Clear(PLATCLEAR_TARGET, 0xFF102030, 0, 0), PLAT_OK);
+    AddQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    ASSERT_EQ(DrawQuads(), PLAT_OK);
+    ASSERT_EQ(m_pDev->EndScene(), PLAT_OK);
+    ASSERT_EQ(m_pDev->Present(), PLAT_OK);
+    EXPECT_EQ(Picture()[3 * kW + 3], 0xFF102030u);
+    m_pDev->SetTexture(0, nullptr);
+    EXPECT_EQ(blank->Release(), 0u);
+}
+
 TEST_F(PlatGfxTest, VertexColourModulatesAndBlendingMixesWithTheBackground)
 {
     std::vector<uint32_t> texels(4 * 4, 0xFF808080u);
