@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 int TexFormatBytesPerPixel(uint32_t fp_uiFormat)
 {
@@ -73,7 +74,11 @@ bool TexDecode(const void* fp_pData, size_t fp_uSize, uint32_t fp_uiFormat, int 
         const int tmp_iFull = TexFullChainLength(tmp_iWidth, tmp_iHeight);
         const int tmp_iLevels = fp_iMipLevels == 0 ? tmp_iFull : std::min(fp_iMipLevels, tmp_iFull);
 
-        TexRgbaImage tmp_Level = TexResample(tmp_Image, tmp_iWidth, tmp_iHeight);
+        // At its own size the decoded image is the first level itself, not a copy of it.
+        TexRgbaImage tmp_Level =
+            tmp_iWidth == tmp_Image.m_iWidth && tmp_iHeight == tmp_Image.m_iHeight
+                ? std::move(tmp_Image)
+                : TexResample(tmp_Image, tmp_iWidth, tmp_iHeight);
         fp_Out.m_iWidth = tmp_iWidth;
         fp_Out.m_iHeight = tmp_iHeight;
         fp_Out.m_uiFormat = fp_uiFormat;
