@@ -14,6 +14,7 @@
 # Environment: SOAK_GAME (default build/Source/Game/quibbet), SOAK_SEED (random input seed),
 #              SOAK_RSS_LIMIT_MIB, SOAK_KEEP (a folder that receives the run's files).
 set -euo pipefail
+export LC_ALL=C # decimal points in times
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 
@@ -51,9 +52,20 @@ fi
 run=$(mktemp -d)
 pid=""
 sampler=""
+# A game that does not end on SIGTERM within three seconds is killed.
+stop_game() {
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 30); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  pid=""
+}
 cleanup() {
   [ -n "$sampler" ] && kill "$sampler" 2>/dev/null || true
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  stop_game
   if [ -n "${SOAK_KEEP:-}" ]; then mkdir -p "$SOAK_KEEP" && cp -r "$run/." "$SOAK_KEEP/"; fi
   rm -rf "$run"
 }
@@ -123,9 +135,19 @@ fail() {
   finish
 }
 # The game must still be running unless it was asked to quit; the log is read now and then.
+# After a fatal report the game should end by itself: how it ended is part of the failure.
 check_alive() {
   if [ -e ehslog.txt ] || { [ "${1:-}" = log ] && grep -q 'Fatal error!' gamelog.txt; }; then
-    fail "fatal report: $(cat ehslog.txt 2>/dev/null | tr '\n' ' ')"
+    local ending="is still running 20 s later" status=0
+    for _ in $(seq 1 200); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" || status=$?
+      pid="" ending="then ended with exit status $status"
+    fi
+    fail "fatal report: $(tr '\n' ' ' < ehslog.txt 2>/dev/null); the game $ending"
   fi
   if ! kill -0 "$pid" 2>/dev/null; then
     local status=0
@@ -196,6 +218,8 @@ solve() {
     [ "$EPOCHSECONDS" -lt "$deadline" ] || return 0
     read -r -a seen < <(look)
     [ "${seen[0]}" = none ] || { settle; return 0; }
+    # No tile seen (the pointer may hide the last one): every cell.
+    [[ " ${seen[*]:1} " = *" 1 "* ]] || seen=(none 1 1 1 1 1 1)
     for cell in 0 1 2 3 4 5; do
       if [ "${seen[$((cell + 1))]}" = 1 ]; then
         click $((315 + 60 * (cell % 3))) $((150 + 60 * (cell / 3)))
@@ -287,13 +311,12 @@ start=$EPOCHREALTIME
 sampler=$!
 
 win=""
-for _ in $(seq 1 300); do
-  win=$(xdotool search --name '^Quibbet$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
+while [ -z "$win" ] && [ "$EPOCHSECONDS" -lt $((${start%.*} + 60)) ]; do
   check_alive
-  sleep 0.1
+  sleep 0.2
+  win=$(xdotool search --name '^Quibbet$' 2>/dev/null | head -n 1 || true)
 done
-[ -n "$win" ] || fail "no game window appeared"
+[ -n "$win" ] || fail "no game window appeared within a minute"
 xdotool windowfocus "$win"
 sleep 2
 click 135 168 # New game
