@@ -1,5 +1,6 @@
 // libFuzzer target for the audio loaders: any bytes, as a file region loaded as a sample, a
-// stream and a module, each played for a moment through the mixer. Must never crash or leak.
+// stream (when the last byte asks for it) and a module, each played for a moment through the
+// mixer. Must never crash or leak.
 #include "Platform/plat_audio.h"
 
 #include <cstddef>
@@ -31,27 +32,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* fp_pData, size_t fp_uSize)
     std::fclose(tmp_pFile);
 
     const uint32_t tmp_uiSize = static_cast<uint32_t>(fp_uSize);
-    std::vector<float> tmp_Out(2 * 2048);
+    // The last byte's two lowest bits choose the costlier ways: bit 1 adds the stream, whose
+    // play decodes a whole read-ahead ring (a 256 KB allocation each time), and bit 0 loops it,
+    // which fills that ring by rewinding a short file many times. Half of the inputs take each.
+    const uint8_t tmp_uiLast = fp_uSize != 0 ? fp_pData[fp_uSize - 1] : 0;
+    // About 23 ms of output per playback: enough to mix through the decoded start.
+    constexpr int kFrames = 1024;
+    std::vector<float> tmp_Out(2 * kFrames);
     if (PlatAudioHandle tmp_h = PlatAudioSampleLoad(s_strPath.c_str(), 1, tmp_uiSize, 2, 0))
     {
         PlatAudioSamplePlayEx(tmp_h, 0, 96000, 100, 0, true);
-        PlatAudioRender(tmp_Out.data(), 2048);
+        PlatAudioRender(tmp_Out.data(), kFrames);
         PlatAudioSampleFree(tmp_h);
     }
-    if (PlatAudioHandle tmp_h = PlatAudioStreamCreateFile(s_strPath.c_str(), 1, tmp_uiSize, 0))
+    if ((tmp_uiLast & 2) != 0)
     {
-        // Looping fills the stream's whole ring ahead, rewinding a short file many times: the
-        // last byte's lowest bit asks for it, so that half of the inputs take the cheaper way.
-        const bool tmp_bLoop = fp_uSize != 0 && (fp_pData[fp_uSize - 1] & 1) != 0;
-        PlatAudioStreamPlay(tmp_h, true, tmp_bLoop ? kPlatAudioLoop : 0);
-        PlatAudioRender(tmp_Out.data(), 2048);
-        PlatAudioStreamFree(tmp_h);
+        if (PlatAudioHandle tmp_h = PlatAudioStreamCreateFile(s_strPath.c_str(), 1, tmp_uiSize, 0))
+        {
+            PlatAudioStreamPlay(tmp_h, true, (tmp_uiLast & 1) != 0 ? kPlatAudioLoop : 0);
+            PlatAudioRender(tmp_Out.data(), kFrames);
+            PlatAudioStreamFree(tmp_h);
+        }
     }
     if (PlatAudioHandle tmp_h = PlatAudioMusicLoad(s_strPath.c_str(), 1, tmp_uiSize, 0))
     {
         // Without a reset: that would only parse the same bytes a second time.
         PlatAudioMusicPlayEx(tmp_h, 0, 0, false);
-        PlatAudioRender(tmp_Out.data(), 2048);
+        PlatAudioRender(tmp_Out.data(), kFrames);
         PlatAudioMusicFree(tmp_h);
     }
     return 0;
