@@ -209,8 +209,12 @@ void ReportFatalError(const std::function<void()>& fp_Body)
     }
     if (!tmp_Error)
         return;
+    if (tmp_uiFault != 0)
+        PlatLimitFaultShutdown(kFaultShutdownSeconds);
     ReportFatalErrorRecord(tmp_Error);
     FatalShutdown();
+    if (tmp_uiFault != 0)
+        PlatLimitFaultShutdown(0);
 }
 
 void FatalShutdown()

@@ -82,7 +82,10 @@ struct CStructuredException
 void TranslateStructuredException(unsigned int fp_uiCode);
 
 // Runs fp_Body inside the top-level handler: faults become records, and every error that
-// escapes is reported (both files) before the engine is shut down in order.
+// escapes is reported (both files) before the engine is shut down in order. After a processor
+// fault the report and shutdown get kFaultShutdownSeconds; a shutdown stuck on a lock the
+// faulting code held then ends the process with status 1.
+constexpr unsigned kFaultShutdownSeconds = 15;
 void ReportFatalError(const std::function<void()>& fp_Body);
 
 // The report of one caught error, as the top-level handler writes it (an engine error in both

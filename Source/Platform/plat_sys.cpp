@@ -291,6 +291,30 @@ void InstallFaultHandlers()
 }
 } // namespace
 
+namespace
+{
+// Only async-signal-safe calls: the blocked thread may hold the allocator's lock.
+void EndStuckShutdown(int)
+{
+    const char tmp_szText[] = "The shutdown after a processor fault did not finish; the process "
+                              "ends without it.\n";
+    (void)!write(STDERR_FILENO, tmp_szText, sizeof tmp_szText - 1);
+    _exit(1);
+}
+} // namespace
+
+void PlatLimitFaultShutdown(unsigned fp_uSeconds)
+{
+    if (fp_uSeconds == 0)
+    {
+        alarm(0);
+        signal(SIGALRM, SIG_DFL);
+        return;
+    }
+    signal(SIGALRM, EndStuckShutdown);
+    alarm(fp_uSeconds);
+}
+
 uint32_t PlatRunProtected(void (*fp_pfnBody)(void*), void* fp_pData)
 {
     InstallFaultHandlers();

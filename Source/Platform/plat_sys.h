@@ -46,3 +46,8 @@ void PlatMessageBox(const std::string& fp_strTitle, const std::string& fp_strTex
 // overflow on an alternate stack) caught. Returns 0 when the body returned, otherwise the
 // Windows exception code of the fault. A fault leaves the body without unwinding its frames.
 uint32_t PlatRunProtected(void (*fp_pfnBody)(void*), void* fp_pData);
+
+// After a fault the interrupted code may still hold locks (inside the graphics driver or the
+// allocator), so the report and the orderly shutdown can block for good. Armed, the process ends
+// with status 1 and a line on standard error when fp_uSeconds pass before it is disarmed (0).
+void PlatLimitFaultShutdown(unsigned fp_uSeconds);

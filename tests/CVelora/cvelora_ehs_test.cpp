@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <new>
+#include <pthread.h>
 #include <cstdlib>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -236,6 +237,40 @@ TEST_F(FatalTest, ProcessorFaultsBecomeWin32Reports)
             kClosing;
         EXPECT_EQ(ReadFile(kLogFileName), expectedLog);
     }
+}
+
+namespace
+{
+// Locked by the faulting game and again by its termination callback, as a driver's lock would be
+// when the fault hits inside it.
+pthread_mutex_t g_HeldByTheFault;
+
+void LockHeldByTheFault()
+{
+    pthread_mutex_lock(&g_HeldByTheFault);
+}
+} // namespace
+
+TEST_F(FatalTest, ShutdownStuckAfterAFaultEndsTheProcessAfterTheReport)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_NORMAL); // a second lock blocks for good
+    pthread_mutex_init(&g_HeldByTheFault, &attr);
+    const int rc = RunProgramInChild(
+        [](CVelora* vla)
+        {
+            vla->RegisterCallback(LockHeldByTheFault, VLACB_TERMINATION);
+            LockHeldByTheFault();
+            void (*volatile fault)() = StoreToNull; // a direct call is dropped as undefined
+            fault();
+        });
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(ReadFile("ehslog.txt").find("Exception desc: Access violation.\n"),
+              std::string::npos);
+    const std::string log = ReadFile(kLogFileName);
+    EXPECT_NE(log.find(" !!!: Error desc: Access violation.\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("End of log."), std::string::npos) << log;
 }
 
 TEST_F(FatalTest, ErrorBeforeTheEngineExistsIsStillReported)
