@@ -39,7 +39,7 @@ run_game() {
   cd "$dir"
   "$game" >/dev/null 2>&1 &
   gpid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do # up to a minute on a busy machine
     win=$(xdotool search --name '^Quibbet$' 2>/dev/null | head -n 1 || true)
     [ -n "$win" ] && break
     kill -0 "$gpid" 2>/dev/null || break

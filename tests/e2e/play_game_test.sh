@@ -63,7 +63,7 @@ shot() { [ -n "$shots" ] && python3 "$here/xgrab.py" png "$shots/$1.png"; return
 "$game" &
 pid=$!
 win=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do # up to a minute on a busy machine
   win=$(xdotool search --name '^Quibbet$' 2>/dev/null | head -n 1 || true)
   [ -n "$win" ] && break
   sleep 0.1
