@@ -932,26 +932,6 @@ bool ReadRegion(const char* fp_pszFile, uint64_t fp_uiOffset, uint32_t fp_uiLeng
 
 // ---- Output --------------------------------------------------------------------------------
 
-namespace
-{
-// SDL stops the audio driver's device-watching thread when the audio subsystem quits, and on
-// ALSA that waits up to a tenth of a second. After an open that failed (a machine without sound)
-// the quit runs on this thread instead, so start-up goes on with the silent mixer meanwhile; it
-// is joined before SDL's audio or video is started or stopped again (PlatAudioSettle).
-std::thread g_AudioQuitter;
-
-struct AudioQuitterJoin
-{
-    ~AudioQuitterJoin() { PlatAudioSettle(); }
-} g_AudioQuitterJoin;
-} // namespace
-
-void PlatAudioSettle()
-{
-    if (g_AudioQuitter.joinable())
-        g_AudioQuitter.join();
-}
-
 int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
 {
     if (g_Mixer.initialised)
@@ -962,7 +942,6 @@ int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
     SDL_AudioDeviceID tmp_Device = 0;
     if (fp_iDevice == kPlatAudioDefaultDevice)
     {
-        PlatAudioSettle();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return Fail(PLAT_AUDIO_ERR_DEVICE);
         SDL_AudioSpec tmp_Want{};
@@ -976,7 +955,7 @@ int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
         tmp_Device = SDL_OpenAudioDevice(nullptr, 0, &tmp_Want, &tmp_Have, 0);
         if (tmp_Device == 0)
         {
-            g_AudioQuitter = std::thread([] { SDL_QuitSubSystem(SDL_INIT_AUDIO); });
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return Fail(PLAT_AUDIO_ERR_DEVICE);
         }
     }
@@ -1031,7 +1010,6 @@ int PlatAudioStop()
 
 int PlatAudioFree()
 {
-    PlatAudioSettle();
     if (!g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
     // Closing waits for the audio thread to leave the callback; our lock must not be held here.

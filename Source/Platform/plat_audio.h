@@ -58,9 +58,6 @@ int PlatAudioStop();
 // Frees every sample, stream and module and closes the device.
 int PlatAudioFree();
 int PlatAudioErrorGetCode();
-// Waits until audio work left running in the background is done (the release of SDL's audio
-// after a device that failed to open). Called before SDL's audio or video starts or stops.
-void PlatAudioSettle();
 // Share of one core spent mixing, in percent, averaged over the last half second of output.
 float PlatAudioGetCPU();
 // Global volumes 0..100 (-1 keeps one) for module music, samples and streams.

@@ -1,7 +1,5 @@
 // SDL implementation of the game window and its message queue (see plat_window.h).
 #include "Platform/plat_window.h"
-
-#include "Platform/plat_audio.h"
 #include "Platform/plat_window_sdl.h"
 
 #include <vector>
@@ -78,7 +76,6 @@ bool PlatRegisterWindowClass(const std::string& fp_strClassName)
     // Closing the window is reported as a destroy message; the engine posts the quit itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    PlatAudioSettle();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     g_bVideoReady = true;
@@ -87,7 +84,6 @@ bool PlatRegisterWindowClass(const std::string& fp_strClassName)
 
 void PlatUnregisterWindowClass()
 {
-    PlatAudioSettle();
     if (g_bVideoReady)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_bVideoReady = false;
