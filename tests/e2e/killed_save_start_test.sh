@@ -14,6 +14,8 @@ saver=$(realpath "$2")
 data=$(realpath "$3")
 rounds=${4:-3}
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=start_game.sh
+source "$here/start_game.sh"
 run=$(mktemp -d)
 gpid=""
 spid=""
@@ -37,14 +39,9 @@ yellow=ffd76a
 run_game() {
   local dir=$1 win="" status=0 seen
   cd "$dir"
-  "$game" >/dev/null 2>&1 &
-  gpid=$!
-  for _ in $(seq 1 600); do # up to a minute on a busy machine
-    win=$(xdotool search --name '^Quibbet$' 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    kill -0 "$gpid" 2>/dev/null || break
-    sleep 0.1
-  done
+  start_game
+  gpid=$game_pid
+  win=$game_win
   [ -n "$win" ] || fail "$dir: no game window appeared"
   seen=$(python3 "$here/xgrab.py" settle "${panel[@]}" $yellow 30)
   [[ "$seen" =~ ^[0-9a-f]{8}\ [0-9]+$ ]] || fail "$dir: no record on the main screen ($seen)"

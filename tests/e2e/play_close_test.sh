@@ -13,14 +13,11 @@ cp -r "$data" "$run/DATA"
 cd "$run"
 export XDG_RUNTIME_DIR=$run
 
-"$game" &
-pid=$!
-win=""
-for _ in $(seq 1 600); do # up to a minute on a busy machine
-  win=$(xdotool search --name '^Quibbet$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+# shellcheck source=start_game.sh
+source "$here/start_game.sh"
+start_game
+pid=$game_pid
+win=$game_win
 [ -n "$win" ] || { echo "no game window appeared"; exit 1; }
 sleep 2
 if [ "$how" = escape ]; then

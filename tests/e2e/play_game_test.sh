@@ -60,14 +60,11 @@ key() {
 pixels() { python3 "$here/xgrab.py" count "$@"; }
 shot() { [ -n "$shots" ] && python3 "$here/xgrab.py" png "$shots/$1.png"; return 0; }
 
-"$game" &
-pid=$!
-win=""
-for _ in $(seq 1 600); do # up to a minute on a busy machine
-  win=$(xdotool search --name '^Quibbet$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
+# shellcheck source=start_game.sh
+source "$here/start_game.sh"
+start_game
+pid=$game_pid
+win=$game_win
 [ -n "$win" ] || fail "no game window appeared"
 xdotool windowfocus "$win"
 sleep 2
