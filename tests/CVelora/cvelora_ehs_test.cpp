@@ -46,10 +46,10 @@ int RunProgramInChild(std::function<void(CVelora*)> game)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string EhsReport(const std::string& type, int code, const std::string& desc,
-                      const std::string& file, int line, int cpFile, int cpLine)
+std::string EhsReport(const PlatLocalTime& t, const std::string& type, int code,
+                      const std::string& desc, const std::string& file, int line, int cpFile,
+                      int cpLine)
 {
-    const PlatLocalTime t = PlatGetLocalTime();
     return "\n\n\nDate: " + std::to_string(t.day) + "." + std::to_string(t.month) + "." +
            std::to_string(t.year) + "\nTime: " + std::to_string(t.hour) + ":" +
            std::to_string(t.minute) + "\nException type: " + type +
@@ -57,6 +57,19 @@ std::string EhsReport(const std::string& type, int code, const std::string& desc
            "\nFile: " + file + "\nLine: " + std::to_string(line) +
            "\nLast checkpoint:\n   FileID: " + std::to_string(cpFile) +
            "\n   Line:   " + std::to_string(cpLine) + "\n";
+}
+
+// The report carries the minute it was written in, and a run may cross into the next minute:
+// either end of the run is accepted.
+void ExpectEhsReport(const PlatLocalTime& before, const std::string& type, int code,
+                     const std::string& desc, const std::string& file, int line, int cpFile,
+                     int cpLine)
+{
+    const std::string actual = ReadFile("ehslog.txt");
+    const std::string atStart = EhsReport(before, type, code, desc, file, line, cpFile, cpLine);
+    const std::string atEnd =
+        EhsReport(PlatGetLocalTime(), type, code, desc, file, line, cpFile, cpLine);
+    EXPECT_TRUE(actual == atStart || actual == atEnd) << actual << "\nexpected:" << atEnd;
 }
 
 void OnTermination()
@@ -93,6 +106,7 @@ TEST_F(FatalTest, EngineErrorIsReportedInBothFilesAndTheEngineShutsDown)
 {
     const std::string file = __FILE__;
     const int line = kRaiseLine;
+    const PlatLocalTime before = PlatGetLocalTime();
     const int rc = RunProgramInChild(
         [](CVelora* vla)
         {
@@ -102,8 +116,8 @@ TEST_F(FatalTest, EngineErrorIsReportedInBothFilesAndTheEngineShutsDown)
         });
     ASSERT_EQ(rc, 0);
 
-    EXPECT_EQ(ReadFile("ehslog.txt"),
-              EhsReport("General.", 0, "Cannot create GUI Manager object!", file, line, 999, 42));
+    ExpectEhsReport(before, "General.", 0, "Cannot create GUI Manager object!", file, line, 999,
+                    42);
     const std::string expectedLog =
         kSep1 + "   +: Callback function for termination registered.\n" + kSep1 + "\n" + "\n\n" +
         kSep3 + " !!!: Fatal error!\n !!!: Error type: General.\n !!!: Error code: 0\n" +
@@ -220,6 +234,7 @@ TEST_F(FatalTest, ProcessorFaultsBecomeWin32Reports)
         std::remove("ehslog.txt");
         std::remove(kLogFileName);
         auto fault = row.fault;
+        const PlatLocalTime before = PlatGetLocalTime();
         ASSERT_EQ(RunProgramInChild(
                       [fault](CVelora*)
                       {
@@ -227,7 +242,7 @@ TEST_F(FatalTest, ProcessorFaultsBecomeWin32Reports)
                           fault();
                       }),
                   0);
-        EXPECT_EQ(ReadFile("ehslog.txt"), EhsReport("Win32.", row.code, row.desc, "", 0, 1017, 77));
+        ExpectEhsReport(before, "Win32.", row.code, row.desc, "", 0, 1017, 77);
         const std::string expectedLog =
             "\n\n" + kSep3 + " !!!: Fatal error!\n !!!: Error type: Win32.\n" +
             " !!!: Error code: " + std::to_string(row.code) + "\n" +

@@ -132,6 +132,7 @@ TEST_P(GameFatalTest, BadDataEndsTheRunWithTheReportAndAnOrderedShutdown)
     WriteGameTestData(tmp_Row.m_Settings);
     if (!tmp_Row.m_strRecord.empty())
         WriteBestResultFile(tmp_Row.m_strRecord);
+    const PlatLocalTime tmp_Before = PlatGetLocalTime();
     EXPECT_EQ(VeloraProgramEntry(GameMain), 0);
 
     const std::string tmp_strLog = ReadFile("gamelog.txt");
@@ -173,13 +174,18 @@ TEST_P(GameFatalTest, BadDataEndsTheRunWithTheReportAndAnOrderedShutdown)
 
     // The report file: the same error, with the last checkpoint.
     const std::string tmp_strEHS = ReadFile("ehslog.txt");
-    const PlatLocalTime t = PlatGetLocalTime();
-    const std::string tmp_strHead =
-        "\n\n\nDate: " + std::to_string(t.day) + "." + std::to_string(t.month) + "." +
-        std::to_string(t.year) + "\nTime: " + std::to_string(t.hour) + ":" +
-        std::to_string(t.minute) + "\nException type: Game.\nException code: 0\n" +
-        "Exception desc: " + tmp_Row.m_pszError + "\nFile: " + tmp_strFile +
-        "\nLine: " + std::to_string(tmp_iLine) + "\nLast checkpoint:\n   FileID: ";
+    // The report carries the minute it was written in; the run may cross into the next one.
+    const auto tmp_Head = [&](const PlatLocalTime& t)
+    {
+        return "\n\n\nDate: " + std::to_string(t.day) + "." + std::to_string(t.month) + "." +
+               std::to_string(t.year) + "\nTime: " + std::to_string(t.hour) + ":" +
+               std::to_string(t.minute) + "\nException type: Game.\nException code: 0\n" +
+               "Exception desc: " + tmp_Row.m_pszError + "\nFile: " + tmp_strFile +
+               "\nLine: " + std::to_string(tmp_iLine) + "\nLast checkpoint:\n   FileID: ";
+    };
+    std::string tmp_strHead = tmp_Head(PlatGetLocalTime());
+    if (!tmp_strEHS.starts_with(tmp_strHead))
+        tmp_strHead = tmp_Head(tmp_Before);
     ASSERT_TRUE(tmp_strEHS.starts_with(tmp_strHead)) << tmp_strEHS;
     if (tmp_Row.m_iCheckpointFileID != 0)
     {
