@@ -78,7 +78,7 @@ CGfxAdapter::~CGfxAdapter()
 
 bool CGfxAdapter::Init()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!PlatStartVideo(SDL_INIT_VIDEO))
     {
         SetLastError(std::string("the video system cannot start: ") + SDL_GetError());
         return false;

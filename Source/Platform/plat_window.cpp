@@ -69,6 +69,27 @@ bool Translate(const SDL_Event& fp_Event, PlatMessage& fp_Msg)
 }
 } // namespace
 
+bool PlatStartVideo(Uint32 fp_uiFlags)
+{
+    // Unless the user names a driver, only drivers that show a window are tried: SDL would
+    // otherwise fall back to its off-screen driver, and the game would run where nobody sees it.
+    const char* tmp_pszNamed = SDL_getenv("SDL_VIDEODRIVER");
+    const bool tmp_bNamed = tmp_pszNamed != nullptr && *tmp_pszNamed != '\0';
+    if (!tmp_bNamed)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
+    // A display server refuses connections for a moment while it resets (a virtual one does
+    // when its last client leaves), so a failed start is tried again for about a second.
+    constexpr int kAttempts = 10;
+    for (int tmp_iAttempt = 1;; ++tmp_iAttempt)
+    {
+        if (SDL_InitSubSystem(fp_uiFlags) == 0)
+            return true;
+        if (tmp_bNamed || tmp_iAttempt == kAttempts)
+            return false;
+        SDL_Delay(100);
+    }
+}
+
 bool PlatRegisterWindowClass(const std::string& fp_strClassName)
 {
     // The X11 window class carries the class name, as on the system the game came from.
@@ -76,7 +97,7 @@ bool PlatRegisterWindowClass(const std::string& fp_strClassName)
     // Closing the window is reported as a destroy message; the engine posts the quit itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (!PlatStartVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
         return false;
     g_bVideoReady = true;
     return true;

@@ -3,6 +3,13 @@
 #include "Platform/plat_window.h"
 #include "test_support.h"
 
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 namespace
 {
 class WindowTest : public TempDirTest
@@ -65,4 +72,112 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheMainLoop)
     EXPECT_EQ(s_iFrames, 2);
     EXPECT_TRUE(IsQuitRequested());
     EXPECT_FALSE(IsWindowActive());
+}
+
+// Where SDL reaches no display it must not fall back to drawing off screen: the player would
+// get a game that runs where nobody sees it. A display server that is not yet (or, while it
+// resets, not at the moment) accepting connections is waited for briefly.
+namespace
+{
+// A display number nobody serves on this machine.
+int FreeDisplayNumber()
+{
+    for (int n = 150; n < 250; ++n)
+    {
+        const std::string tmp_strN = std::to_string(n);
+        if (!FileExists("/tmp/.X11-unix/X" + tmp_strN) &&
+            !FileExists("/tmp/.X" + tmp_strN + "-lock"))
+            return n;
+    }
+    return -1;
+}
+
+// Standard output of a shell command.
+std::string RunAndRead(const std::string& fp_strCommand)
+{
+    std::string tmp_strOut;
+    if (std::FILE* tmp_pPipe = popen(fp_strCommand.c_str(), "r"))
+    {
+        char tmp_aBuf[256];
+        size_t n = 0;
+        while ((n = std::fread(tmp_aBuf, 1, sizeof(tmp_aBuf), tmp_pPipe)) > 0)
+            tmp_strOut.append(tmp_aBuf, n);
+        pclose(tmp_pPipe);
+    }
+    return tmp_strOut;
+}
+
+// Sets the display variables for one test and restores them after.
+class DisplayEnvTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        for (const char* tmp_pszName : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        {
+            const char* tmp_pszValue = std::getenv(tmp_pszName);
+            m_Saved.emplace_back(tmp_pszName, tmp_pszValue
+                                                  ? std::optional<std::string>(tmp_pszValue)
+                                                  : std::nullopt);
+            unsetenv(tmp_pszName);
+        }
+        m_iDisplay = FreeDisplayNumber();
+        ASSERT_GT(m_iDisplay, 0);
+        setenv("DISPLAY", (":" + std::to_string(m_iDisplay)).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        PlatUnregisterWindowClass();
+        if (m_Server > 0)
+        {
+            kill(m_Server, SIGTERM);
+            waitpid(m_Server, nullptr, 0);
+        }
+        for (const auto& [tmp_strName, tmp_Value] : m_Saved)
+        {
+            if (tmp_Value)
+                setenv(tmp_strName.c_str(), tmp_Value->c_str(), 1);
+            else
+                unsetenv(tmp_strName.c_str());
+        }
+        TempDirTest::TearDown();
+    }
+    // Starts a virtual display server on the test's display after fp_iDelayMs.
+    void StartServerAfter(int fp_iDelayMs)
+    {
+        const std::string tmp_strDisplay = ":" + std::to_string(m_iDisplay);
+        m_Server = fork();
+        if (m_Server == 0)
+        {
+            usleep(static_cast<useconds_t>(fp_iDelayMs) * 1000);
+            execlp("Xvfb", "Xvfb", tmp_strDisplay.c_str(), "-screen", "0", "640x480x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_Saved;
+    int m_iDisplay = -1;
+    pid_t m_Server = -1;
+};
+} // namespace
+
+TEST_F(DisplayEnvTest, NoReachableDisplayIsAFailureNotAnInvisibleWindow)
+{
+    EXPECT_FALSE(PlatRegisterWindowClass("Display test"));
+}
+
+TEST_F(DisplayEnvTest, TheWindowReachesADisplayThatStartsAcceptingShortlyAfter)
+{
+    StartServerAfter(300);
+    ASSERT_TRUE(PlatRegisterWindowClass("Display test"));
+    PlatWindow* tmp_pWindow = PlatCreateWindow("Display test", 320, 240, true);
+    ASSERT_NE(tmp_pWindow, nullptr);
+    PlatShowWindow(tmp_pWindow);
+    // Seen from outside, as a person's tools see it: the window is on that display.
+    std::string tmp_strFound;
+    for (int i = 0; i < 20 && tmp_strFound.empty(); ++i, usleep(100000))
+        tmp_strFound = RunAndRead("xdotool search --name '^Display test$' 2>/dev/null");
+    PlatDestroyWindow(tmp_pWindow);
+    EXPECT_FALSE(tmp_strFound.empty());
 }
