@@ -72,8 +72,19 @@ void SetCoreContextAttributes()
 
 CGfxAdapter::~CGfxAdapter()
 {
+    ReleaseSpareContext();
     if (m_bVideoStarted)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void CGfxAdapter::ReleaseSpareContext()
+{
+    if (m_SpareContext != nullptr)
+        SDL_GL_DeleteContext(m_SpareContext);
+    if (m_pSpareWindow != nullptr)
+        SDL_DestroyWindow(m_pSpareWindow);
+    m_SpareContext = nullptr;
+    m_pSpareWindow = nullptr;
 }
 
 bool CGfxAdapter::Init()
@@ -127,8 +138,9 @@ bool CGfxAdapter::Init()
         m_Identifier.m_strDescription = tmp_pszRenderer ? tmp_pszRenderer : "OpenGL";
         m_Identifier.m_strDriver = tmp_pszVersion ? tmp_pszVersion : "";
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tmp_iMaxTexture);
-        SDL_GL_DeleteContext(tmp_Ctx);
-        SDL_DestroyWindow(tmp_pProbe);
+        // Kept for the first device: creating a second context costs start-up time.
+        m_pSpareWindow = tmp_pProbe;
+        m_SpareContext = tmp_Ctx;
     }
     ReadPciIds(m_Identifier.m_uiVendorId, m_Identifier.m_uiDeviceId);
 
@@ -176,6 +188,13 @@ bool CGfxAdapter::Init()
     return true;
 }
 
+SDL_GLContext CGfxAdapter::TakeSpareContext()
+{
+    SDL_GLContext tmp_Ctx = m_SpareContext;
+    m_SpareContext = nullptr;
+    return tmp_Ctx;
+}
+
 PlatResult CGfxAdapter::CreateDevice(PlatWindow* fp_pWindow, const PlatPresentParams& fp_Params,
                                      PlatGfxDevice** fp_ppDevice)
 {
@@ -189,7 +208,7 @@ PlatResult CGfxAdapter::CreateDevice(PlatWindow* fp_pWindow, const PlatPresentPa
     {
         SDL_Window* tmp_pSDL = PlatGetSDLWindow(tmp_pWindow);
         if (tmp_pSDL == nullptr || !(SDL_GetWindowFlags(tmp_pSDL) & SDL_WINDOW_OPENGL) ||
-            !tmp_pDevice->InitGL(tmp_pSDL))
+            !tmp_pDevice->InitGL(tmp_pSDL, TakeSpareContext()))
         {
             SetLastError(std::string("no OpenGL 3.3 (core profile) context for the game window: ") +
                          SDL_GetError());
@@ -197,6 +216,7 @@ PlatResult CGfxAdapter::CreateDevice(PlatWindow* fp_pWindow, const PlatPresentPa
             return PLATERR_NOTAVAILABLE;
         }
     }
+    ReleaseSpareContext(); // the probe window, now that the context is the device's
     *fp_ppDevice = tmp_pDevice;
     return PLAT_OK;
 }

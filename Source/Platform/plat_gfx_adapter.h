@@ -5,6 +5,8 @@
 
 #include "Platform/plat_gfx.h"
 
+#include <SDL.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +71,10 @@ public:
 
 private:
     ~CGfxAdapter() override;
+    // The probe's context, handed to the first device (null once taken or without GL).
+    SDL_GLContext TakeSpareContext();
+    // Deletes the probe's context if still held, and its window.
+    void ReleaseSpareContext();
 
     bool m_bVideoStarted = false;
     bool m_bNull = true;
@@ -77,5 +83,7 @@ private:
     std::vector<PlatDisplayMode> m_Modes;
     std::set<uint32_t> m_Unusable;
     PlatCaps m_Caps;
+    SDL_Window* m_pSpareWindow = nullptr;
+    SDL_GLContext m_SpareContext = nullptr;
 };
 } // namespace platgfx

@@ -118,12 +118,21 @@ void CGfxDevice::UnbindAll()
     m_bTexturesDirty = m_bProgramDirty = true;
 }
 
-bool CGfxDevice::InitGL(SDL_Window* fp_pWindow)
+bool CGfxDevice::InitGL(SDL_Window* fp_pWindow, SDL_GLContext fp_Context)
 {
-    SetCoreContextAttributes();
-    m_Context = SDL_GL_CreateContext(fp_pWindow);
-    if (m_Context == nullptr)
-        return false;
+    if (fp_Context != nullptr && SDL_GL_MakeCurrent(fp_pWindow, fp_Context) != 0)
+    {
+        SDL_GL_DeleteContext(fp_Context);
+        fp_Context = nullptr;
+    }
+    if (fp_Context == nullptr)
+    {
+        SetCoreContextAttributes();
+        fp_Context = SDL_GL_CreateContext(fp_pWindow);
+        if (fp_Context == nullptr)
+            return false;
+    }
+    m_Context = fp_Context;
     m_pWindow = fp_pWindow;
     SDL_GL_MakeCurrent(fp_pWindow, m_Context);
     ApplyPresentationInterval();
@@ -139,10 +148,6 @@ bool CGfxDevice::InitGL(SDL_Window* fp_pWindow)
         glBindSampler(s, m_Samplers[s]);
 
     glGenTextures(1, &m_uiGammaTex);
-    m_uiPresentProg = CompileProgram(kPresentVertexShader, kPresentFragmentShader);
-    glUseProgram(m_uiPresentProg);
-    glUniform1i(glGetUniformLocation(m_uiPresentProg, "uPicture"), 0);
-    glUniform1i(glGetUniformLocation(m_uiPresentProg, "uGamma"), 1);
     SetGammaRamp(0, m_Gamma);
     glDisable(GL_DEPTH_TEST);
     return CreateTargets();
@@ -747,6 +752,21 @@ void CGfxDevice::SetGammaRamp(uint32_t, const PlatGammaRamp& fp_Ramp)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, tmp_Texels);
 }
 
+// The gamma-ramp program is built when a ramp other than the identity is first presented:
+// most runs never set one, and compiling it costs start-up time and driver memory.
+void CGfxDevice::UsePresentProgram()
+{
+    if (m_uiPresentProg == 0)
+    {
+        m_uiPresentProg = CompileProgram(kPresentVertexShader, kPresentFragmentShader);
+        glUseProgram(m_uiPresentProg);
+        glUniform1i(glGetUniformLocation(m_uiPresentProg, "uPicture"), 0);
+        glUniform1i(glGetUniformLocation(m_uiPresentProg, "uGamma"), 1);
+        return;
+    }
+    glUseProgram(m_uiPresentProg);
+}
+
 PlatResult CGfxDevice::Present()
 {
     if (m_iLostState != PLAT_OK)
@@ -808,7 +828,7 @@ PlatResult CGfxDevice::Present()
             glViewport(dx, dy, dw, dh);
             glDisable(GL_BLEND);
             glDisable(GL_CULL_FACE);
-            glUseProgram(m_uiPresentProg);
+            UsePresentProgram();
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, m_uiFrontTex);
             glBindSampler(0, 0);

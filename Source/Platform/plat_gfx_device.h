@@ -22,7 +22,9 @@ class CGfxDevice final : public PlatGfxDevice
 {
 public:
     CGfxDevice(CGfxAdapter* fp_pAdapter, const PlatPresentParams& fp_Params);
-    bool InitGL(SDL_Window* fp_pWindow);
+    // Makes fp_Context (an unused context of the same attributes, owned from here on) current
+    // with the window, or creates a context when there is none or it cannot be used.
+    bool InitGL(SDL_Window* fp_pWindow, SDL_GLContext fp_Context);
     bool IsGL() const { return m_Context != nullptr; }
     // GL_RGB565 is core only from GL 4.1 (or with ARB_ES2_compatibility): a strict 3.3 driver
     // need not take it, and then 16-bit colour is kept in 8-bit storage, quantised.
@@ -158,6 +160,8 @@ private:
     void ApplyGLState();
     void ApplyPresentationInterval();
     void PaceFrame();
+    // Binds the gamma-ramp present program, compiling it on first use.
+    void UsePresentProgram();
     void UpdateSampler(uint32_t fp_uiStage);
     GLuint ProgramFor(const ProgramKey& fp_Key);
 

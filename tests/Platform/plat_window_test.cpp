@@ -79,10 +79,12 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheMainLoop)
 // resets, not at the moment) accepting connections is waited for briefly.
 namespace
 {
-// A display number nobody serves on this machine.
+// A display number nobody serves on this machine; tests running side by side start their
+// searches at different numbers.
 int FreeDisplayNumber()
 {
-    for (int n = 150; n < 250; ++n)
+    const int tmp_iFirst = 200 + static_cast<int>(getpid() % 400);
+    for (int n = tmp_iFirst; n < tmp_iFirst + 100; ++n)
     {
         const std::string tmp_strN = std::to_string(n);
         if (!FileExists("/tmp/.X11-unix/X" + tmp_strN) &&
