@@ -928,6 +928,10 @@ bool ReadRegion(const char* fp_pszFile, uint64_t fp_uiOffset, uint32_t fp_uiLeng
            static_cast<sf_count_t>(fp_Bytes.size());
 }
 
+// After a device that could not be opened, SDL's audio stays started until the mixer is freed:
+// stopping it waits for the driver's device-watching thread (on ALSA up to a tenth of a second
+// and more), which would otherwise fall in the game's start-up. Main thread only.
+bool g_bAudioKeptAfterFailedOpen = false;
 } // namespace
 
 // ---- Output --------------------------------------------------------------------------------
@@ -955,7 +959,9 @@ int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
         tmp_Device = SDL_OpenAudioDevice(nullptr, 0, &tmp_Want, &tmp_Have, 0);
         if (tmp_Device == 0)
         {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            if (g_bAudioKeptAfterFailedOpen)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            g_bAudioKeptAfterFailedOpen = true;
             return Fail(PLAT_AUDIO_ERR_DEVICE);
         }
     }
@@ -1019,6 +1025,9 @@ int PlatAudioFree()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_Mixer.device = 0;
     }
+    if (g_bAudioKeptAfterFailedOpen)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_bAudioKeptAfterFailedOpen = false;
     StopFeeder();
     MixerLock tmp_Lock;
     g_Mixer.channels.clear();

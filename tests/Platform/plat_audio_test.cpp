@@ -470,17 +470,33 @@ TEST_F(AudioDeviceTest, CallsBeforeInitFail)
     EXPECT_EQ(PlatAudioFree(), 0);
 }
 
+// A driver that does not start, and one that starts but cannot open its device (the disk
+// driver writing into a folder that does not exist), which stays started until the mixer is
+// freed. Either way the silent device takes over, and a working driver opens afterwards.
 TEST_F(AudioDeviceTest, DriverThatCannotOpenFallsBackToNoSoundDevice)
 {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_EQ(PlatAudioInit(kPlatAudioDefaultDevice, kRate, 32, nullptr), 0);
-    EXPECT_EQ(PlatAudioErrorGetCode(), PLAT_AUDIO_ERR_DEVICE);
-    ASSERT_NE(PlatAudioInit(kPlatAudioNoSoundDevice, kRate, 32, nullptr), 0);
-    EXPECT_EQ(PlatAudioInit(kPlatAudioNoSoundDevice, kRate, 32, nullptr), 0);
-    EXPECT_EQ(PlatAudioErrorGetCode(), PLAT_AUDIO_ERR_ALREADY);
-    EXPECT_NE(PlatAudioStart(), 0);
-    EXPECT_NE(PlatAudioPause(), 0);
-    EXPECT_EQ(PlatAudioTestGetRate(), kRate);
+    for (const char* tmp_pszDriver : {"no-such-driver", "disk"})
+    {
+        SCOPED_TRACE(tmp_pszDriver);
+        setenv("SDL_AUDIODRIVER", tmp_pszDriver, 1);
+        setenv("SDL_DISKAUDIOFILE", "no-such-folder/out.raw", 1);
+        EXPECT_EQ(PlatAudioInit(kPlatAudioDefaultDevice, kRate, 32, nullptr), 0);
+        EXPECT_EQ(PlatAudioErrorGetCode(), PLAT_AUDIO_ERR_DEVICE);
+        EXPECT_EQ(PlatAudioInit(kPlatAudioDefaultDevice, kRate, 32, nullptr), 0);
+        ASSERT_NE(PlatAudioInit(kPlatAudioNoSoundDevice, kRate, 32, nullptr), 0);
+        EXPECT_EQ(PlatAudioInit(kPlatAudioNoSoundDevice, kRate, 32, nullptr), 0);
+        EXPECT_EQ(PlatAudioErrorGetCode(), PLAT_AUDIO_ERR_ALREADY);
+        EXPECT_NE(PlatAudioStart(), 0);
+        EXPECT_NE(PlatAudioPause(), 0);
+        EXPECT_EQ(PlatAudioTestGetRate(), kRate);
+        ASSERT_NE(PlatAudioFree(), 0);
+
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_NE(PlatAudioInit(kPlatAudioDefaultDevice, kRate, 32, nullptr), 0);
+        EXPECT_NE(PlatAudioStart(), 0);
+        ASSERT_NE(PlatAudioFree(), 0);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 TEST_F(AudioDeviceTest, DummyDeviceDrivesTheMixerFromItsOwnThread)
