@@ -20,7 +20,7 @@ void CGUIButton::UpdateChildren()
 {
     if (!m_bEffVisible && !m_bEffEnabled)
         return;
-    // By index, re-reading the size: actions run during the pass may append children.
+    const CChildPass tmp_Pass(*this);
     for (size_t i = 0; i < m_Children.size(); ++i)
         m_Children[i]->Update(m_EffRect.x, m_EffRect.y, m_EffRect.w, m_EffRect.h, m_ChildsColor.x,
                               m_ChildsColor.y, m_ChildsColor.w, m_ChildsColor.h, m_bEffVisible,

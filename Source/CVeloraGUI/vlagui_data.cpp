@@ -8,6 +8,7 @@
 
 #include <locale>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -94,9 +95,12 @@ void LoadGUIData(CXMLNode* fp_pRoot)
         ProcessElementNode(fp_pRoot->GetChild(i), 0);
 }
 
-void ProcessElementNode(CXMLNode* fp_pNode, int fp_iParent)
+namespace
 {
-    Checkpoint(kFileID);
+// Finds or adds the element of one node and sets its parameters (not its children's); returns
+// the element's number.
+int ApplyElementNode(CXMLNode* fp_pNode, int fp_iParent)
+{
     CVeloraGUI* tmp_pGUI = GetGUI();
     const std::string tmp_strID = fp_pNode->GetAttribute("id");
     int tmp_iElement = tmp_pGUI->GetElementID(tmp_strID);
@@ -129,9 +133,29 @@ void ProcessElementNode(CXMLNode* fp_pNode, int fp_iParent)
         ProcessParam(tmp_strName, tmp_strValue, tmp_iID, tmp_Value);
         tmp_pGUI->SetElementParam(tmp_iElement, tmp_iID, tmp_Value);
     }
+    return tmp_iElement;
+}
+} // namespace
 
-    for (int i = 0; i < fp_pNode->GetChildCount(); ++i)
-        ProcessElementNode(fp_pNode->GetChild(i), tmp_iElement);
+void ProcessElementNode(CXMLNode* fp_pNode, int fp_iParent)
+{
+    Checkpoint(kFileID);
+    // Depth first in document order with a stack of its own: the nesting of a document is not
+    // bounded by the program's stack (the manager refuses elements nested too deep).
+    struct SPending
+    {
+        CXMLNode* m_pNode;
+        int m_iParent;
+    };
+    std::vector<SPending> tmp_Stack{{fp_pNode, fp_iParent}};
+    while (!tmp_Stack.empty())
+    {
+        const SPending tmp_Pending = tmp_Stack.back();
+        tmp_Stack.pop_back();
+        const int tmp_iElement = ApplyElementNode(tmp_Pending.m_pNode, tmp_Pending.m_iParent);
+        for (int i = tmp_Pending.m_pNode->GetChildCount() - 1; i >= 0; --i)
+            tmp_Stack.push_back({tmp_Pending.m_pNode->GetChild(i), tmp_iElement});
+    }
 }
 
 void ProcessParam(const std::string& fp_strName, const std::string& fp_strText, int& fp_iID,

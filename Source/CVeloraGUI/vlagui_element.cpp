@@ -4,6 +4,7 @@
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_utils_demand.h"
 #include "CVeloraGUI/vlagui_main.h"
+#include "CVeloraGUI/vlagui_tip.h"
 
 #include <climits>
 #include <cmath>
@@ -33,7 +34,29 @@ void CGUIElement::AddChild(CGUIElement* fp_pElement)
     m_Children.push_back(fp_pElement);
 }
 
+CGUIElement::CChildPass::CChildPass(CGUIElement& fp_Parent) : m_Parent(fp_Parent)
+{
+    ++m_Parent.m_iChildPasses;
+}
+
+CGUIElement::CChildPass::~CChildPass()
+{
+    if (--m_Parent.m_iChildPasses == 0 && m_Parent.m_bSortPending)
+    {
+        m_Parent.m_bSortPending = false;
+        m_Parent.SortChildrenNow();
+    }
+}
+
 void CGUIElement::SortChildren()
+{
+    if (m_iChildPasses > 0)
+        m_bSortPending = true;
+    else
+        SortChildrenNow();
+}
+
+void CGUIElement::SortChildrenNow()
 {
     // Neighbour swaps only when the second is strictly lower: equal z-orders keep their order.
     bool tmp_bSwapped = true;
@@ -62,7 +85,7 @@ void CGUIElement::UpdateChildren()
 {
     if (!m_bEffVisible && !m_bEffEnabled)
         return;
-    // By index, re-reading the size: actions run during the pass may append children.
+    const CChildPass tmp_Pass(*this);
     for (size_t i = 0; i < m_Children.size(); ++i)
         UpdateChild(m_Children[i]);
 }
@@ -71,6 +94,7 @@ void CGUIElement::RenderChildren()
 {
     if (!m_bEffVisible)
         return;
+    const CChildPass tmp_Pass(*this);
     for (size_t i = 0; i < m_Children.size(); ++i)
         m_Children[i]->Render();
 }
@@ -189,16 +213,28 @@ void CGUIElement::SetParam(int fp_iID, const CGUIValue& fp_Value)
         m_bEnabled = fp_Value.GetBool();
         break;
     case GUIPARAM_TIP:
+    {
+        // The manager updates and draws the tip on top of the tree: any other element there
+        // would run twice a frame (the root: the whole tree).
+        CVeloraGUI* tmp_pGUI = GetGUI();
         if (fp_Value.GetType() == GUIVAL_STRING)
         {
-            CVeloraGUI* tmp_pGUI = GetGUI();
-            m_iTip = tmp_pGUI->GetElementID(fp_Value.GetString());
-            if (m_iTip == -1)
-                m_iTip = tmp_pGUI->AddElement("tip", fp_Value.GetString(), "DESKTOP");
+            int tmp_iTip = tmp_pGUI->GetElementID(fp_Value.GetString());
+            if (tmp_iTip == -1)
+                tmp_iTip = tmp_pGUI->AddElement("tip", fp_Value.GetString(), "DESKTOP");
+            else if (!IsGUITip(tmp_pGUI->GetElement(tmp_iTip)))
+                ThrowNotATip(fp_Value.GetString());
+            m_iTip = tmp_iTip;
         }
         else
-            m_iTip = GUIValueToInt(fp_Value);
+        {
+            const int tmp_iTip = GUIValueToInt(fp_Value);
+            if (tmp_iTip != -1 && !IsGUITip(tmp_pGUI->GetElement(tmp_iTip)))
+                ThrowNotATip(std::to_string(tmp_iTip));
+            m_iTip = tmp_iTip;
+        }
         break;
+    }
     case GUIPARAM_TAG:
         m_iTag = GUIValueToInt(fp_Value);
         break;
@@ -318,6 +354,12 @@ void CGUIElement::ResetViewport()
 void CGUIElement::ThrowUnknownSetParam(int fp_iID) const
 {
     ThrowGame("Cannot set GUI element param: unknown ID! ID = " + std::to_string(fp_iID) +
+              "  Element ID = " + m_strID);
+}
+
+void CGUIElement::ThrowNotATip(const std::string& fp_strTip) const
+{
+    ThrowGame("Cannot set GUI element tip: the element is not of class tip! Tip ID = " + fp_strTip +
               "  Element ID = " + m_strID);
 }
 

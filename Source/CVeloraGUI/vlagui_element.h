@@ -53,7 +53,8 @@ public:
     virtual void Render();
 
     void AddChild(CGUIElement* fp_pElement);
-    // Stable ascending sort of the children by z-order.
+    // Stable ascending sort of the children by z-order; during a pass over the children it waits
+    // for the end of the pass, so that no child is visited twice or skipped.
     void SortChildren();
     void RenderChildren();
     bool IsMouseOver() const;
@@ -78,6 +79,7 @@ public:
     bool m_bEnabled = false;
     int m_iTip = -1; // element number of the tip element, -1 none
     int m_iTag = 0;
+    int m_iDepth = 0; // levels below the root "DESKTOP" (set by the manager)
 
     GUIRECT m_EffColor{1.0f, 1.0f, 1.0f, 1.0f};
     GUIRECT m_EffRect; // absolute screen position and size
@@ -85,6 +87,20 @@ public:
     bool m_bEffEnabled = false;
 
 protected:
+    // Marks a pass over m_Children (update or drawing) for the scope of the pass: the loop goes
+    // by index and sees children appended meanwhile, and a z-order change of a child waits.
+    class CChildPass
+    {
+    public:
+        explicit CChildPass(CGUIElement& fp_Parent);
+        ~CChildPass();
+        CChildPass(const CChildPass&) = delete;
+        CChildPass& operator=(const CChildPass&) = delete;
+
+    private:
+        CGUIElement& m_Parent;
+    };
+
     // Steps 1 to 3 of the standard update: effective colour, position, visible and enabled.
     void UpdateEffective(float fp_fParentX, float fp_fParentY, float fp_fParentR, float fp_fParentG,
                          float fp_fParentB, float fp_fParentA, bool fp_bParentVisible,
@@ -102,8 +118,15 @@ protected:
     static void ResetViewport();
 
     [[noreturn]] void ThrowUnknownSetParam(int fp_iID) const;
+    [[noreturn]] void ThrowNotATip(const std::string& fp_strTip) const;
     [[noreturn]] void ThrowUnknownGetParam(int fp_iID) const;
     [[noreturn]] void ThrowUnknownCommand(int fp_iCommand) const;
+
+private:
+    void SortChildrenNow();
+
+    int m_iChildPasses = 0;      // passes over m_Children running (an action may start another)
+    bool m_bSortPending = false; // a z-order changed during a pass
 };
 
 // The state textures of buttons and scroll bars with their filling rule: the normal texture

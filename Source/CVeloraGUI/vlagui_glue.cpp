@@ -9,6 +9,17 @@ namespace
 {
 constexpr int kFileID = 345;
 
+// The manager, or the Game error naming the function: scripts outlive the manager and keep the
+// functions it registered.
+CVeloraGUI& RequireGUI(const char* fp_pszGlue)
+{
+    CVeloraGUI* tmp_pGUI = GetGUI();
+    if (tmp_pGUI == nullptr)
+        ThrowGame(std::string("Error in glue function ") + fp_pszGlue +
+                  ": the GUI manager does not exist!");
+    return *tmp_pGUI;
+}
+
 bool IsID(lua_State* fp_pL, int fp_iIndex)
 {
     const int tmp_iType = lua_type(fp_pL, fp_iIndex);
@@ -39,13 +50,14 @@ int glue_VLAGUI_AddNewElement(lua_State* fp_pL)
         [](lua_State* fp_pL)
         {
             Checkpoint(kFileID);
+            CVeloraGUI& tmp_GUI = RequireGUI("glue_VLAGUI_AddNewElement");
             GlueCheckArgs(fp_pL, "VLAGUI_AddNewElement", {LUA_TSTRING, LUA_TSTRING, kGlueArgID});
             const std::string tmp_strClass = GlueToText(fp_pL, 1);
             const std::string tmp_strID = GlueToText(fp_pL, 2);
             const int tmp_iElement =
                 GlueIsStrID(fp_pL, 3)
-                    ? GetGUI()->AddElement(tmp_strClass, tmp_strID, GlueToText(fp_pL, 3))
-                    : GetGUI()->AddElement(tmp_strClass, tmp_strID, GlueToInt(fp_pL, 3));
+                    ? tmp_GUI.AddElement(tmp_strClass, tmp_strID, GlueToText(fp_pL, 3))
+                    : tmp_GUI.AddElement(tmp_strClass, tmp_strID, GlueToInt(fp_pL, 3));
             lua_pushnumber(fp_pL, tmp_iElement);
             return 1;
         });
@@ -57,8 +69,9 @@ int glue_VLAGUI_GetElementID(lua_State* fp_pL)
                    [](lua_State* fp_pL)
                    {
                        Checkpoint(kFileID);
+                       CVeloraGUI& tmp_GUI = RequireGUI("glue_VLAGUI_GetElementID");
                        GlueCheckArgs(fp_pL, "VLAGUI_GetElementID", {LUA_TSTRING});
-                       lua_pushnumber(fp_pL, GetGUI()->GetElementID(GlueToText(fp_pL, 1)));
+                       lua_pushnumber(fp_pL, tmp_GUI.GetElementID(GlueToText(fp_pL, 1)));
                        return 1;
                    });
 }
@@ -70,6 +83,7 @@ int glue_VLAGUI_SetElementParam(lua_State* fp_pL)
         [](lua_State* fp_pL)
         {
             Checkpoint(kFileID);
+            CVeloraGUI& tmp_GUI = RequireGUI("glue_VLAGUI_SetElementParam");
             const int tmp_iArgs = lua_gettop(fp_pL);
             auto tmp_Fail = []()
             {
@@ -101,8 +115,8 @@ int glue_VLAGUI_SetElementParam(lua_State* fp_pL)
             default:
                 tmp_Fail();
             }
-            WithElementAndParam(fp_pL, [&tmp_Value](auto fp_Element, auto fp_Param)
-                                { GetGUI()->SetElementParam(fp_Element, fp_Param, tmp_Value); });
+            WithElementAndParam(fp_pL, [&tmp_GUI, &tmp_Value](auto fp_Element, auto fp_Param)
+                                { tmp_GUI.SetElementParam(fp_Element, fp_Param, tmp_Value); });
             return 0;
         });
 }
@@ -114,12 +128,13 @@ int glue_VLAGUI_GetElementParam(lua_State* fp_pL)
         [](lua_State* fp_pL)
         {
             Checkpoint(kFileID);
+            CVeloraGUI& tmp_GUI = RequireGUI("glue_VLAGUI_GetElementParam");
             if (!IsID(fp_pL, 1) || !IsID(fp_pL, 2))
                 ThrowGame("Error in glue function glue_VLAGUI_GetElementParam: invalid combination "
                           "of arguments!");
             CGUIValue tmp_Value;
-            WithElementAndParam(fp_pL, [&tmp_Value](auto fp_Element, auto fp_Param)
-                                { GetGUI()->GetElementParam(fp_Element, fp_Param, tmp_Value); });
+            WithElementAndParam(fp_pL, [&tmp_GUI, &tmp_Value](auto fp_Element, auto fp_Param)
+                                { tmp_GUI.GetElementParam(fp_Element, fp_Param, tmp_Value); });
             switch (tmp_Value.GetType())
             {
             case GUIVAL_FLOAT:
@@ -155,14 +170,15 @@ int glue_VLAGUI_ExecuteElementCommand(lua_State* fp_pL)
         [](lua_State* fp_pL)
         {
             Checkpoint(kFileID);
+            CVeloraGUI& tmp_GUI = RequireGUI("glue_VLAGUI_ExecuteElementCommand");
             const bool tmp_bDelay = GlueCheckArgs(fp_pL, "VLAGUI_ExecuteElementCommand",
                                                   {kGlueArgID, LUA_TNUMBER, LUA_TNUMBER}, true);
             const int tmp_iCommand = GlueToInt(fp_pL, 2);
             const float tmp_fDelay = tmp_bDelay ? GlueToFloat(fp_pL, 3) : 0.0f;
             if (GlueIsStrID(fp_pL, 1))
-                GetGUI()->ExecuteElementCommand(GlueToText(fp_pL, 1), tmp_iCommand, tmp_fDelay);
+                tmp_GUI.ExecuteElementCommand(GlueToText(fp_pL, 1), tmp_iCommand, tmp_fDelay);
             else
-                GetGUI()->ExecuteElementCommand(GlueToInt(fp_pL, 1), tmp_iCommand, tmp_fDelay);
+                tmp_GUI.ExecuteElementCommand(GlueToInt(fp_pL, 1), tmp_iCommand, tmp_fDelay);
             return 0;
         });
 }
@@ -173,11 +189,12 @@ int glue_VLAGUI_SetCurTip(lua_State* fp_pL)
                    [](lua_State* fp_pL)
                    {
                        Checkpoint(kFileID);
+                       CVeloraGUI& tmp_GUI = RequireGUI("glue_VLAGUI_SetCurTip");
                        GlueCheckArgs(fp_pL, "VLAGUI_SetCurTip", {kGlueArgID});
                        if (GlueIsStrID(fp_pL, 1))
-                           GetGUI()->SetCurTip(GlueToText(fp_pL, 1));
+                           tmp_GUI.SetCurTip(GlueToText(fp_pL, 1));
                        else
-                           GetGUI()->SetCurTip(GlueToInt(fp_pL, 1));
+                           tmp_GUI.SetCurTip(GlueToInt(fp_pL, 1));
                        return 0;
                    });
 }

@@ -7,6 +7,7 @@
 #include "CVeloraGUI/vlagui_element.h"
 #include "CVeloraGUI/vlagui_glue.h"
 #include "CVeloraGUI/vlagui_style.h"
+#include "CVeloraGUI/vlagui_tip.h"
 
 namespace
 {
@@ -50,9 +51,9 @@ CVeloraGUI::CVeloraGUI()
     {
         CVelora* tmp_pVLA = GetEngine();
         EHSAssert(tmp_pVLA != nullptr);
-        tmp_pVLA->RegisterLoadRes(RESLOAD_GUIData, "GUIDATA");
-        tmp_pVLA->RegisterLoadRes(RESLOAD_GUIEnumData, "GUIENUMDATA");
-        tmp_pVLA->RegisterLoadRes(RESLOAD_GUIStyleData, "GUISTYLEDATA");
+        RegisterLoader(tmp_pVLA, RESLOAD_GUIData, "GUIDATA");
+        RegisterLoader(tmp_pVLA, RESLOAD_GUIEnumData, "GUIENUMDATA");
+        RegisterLoader(tmp_pVLA, RESLOAD_GUIStyleData, "GUISTYLEDATA");
 
         g_pGUIEngine = tmp_pVLA;
         tmp_pVLA->GfxGetScreenSize(g_iScreenWidth, g_iScreenHeight);
@@ -87,8 +88,20 @@ CVeloraGUI::~CVeloraGUI()
         g_pGUI = nullptr;
 }
 
+void CVeloraGUI::RegisterLoader(CVelora* fp_pVLA, VLALoadResFunc fp_pfnLoader,
+                                const std::string& fp_strTypeID)
+{
+    fp_pVLA->RegisterLoadRes(fp_pfnLoader, fp_strTypeID);
+    m_Loaders.push_back(fp_strTypeID);
+}
+
 void CVeloraGUI::FreeEverything()
 {
+    // The loaders need this manager; a later manager registers them again.
+    if (CVelora* tmp_pVLA = GetEngine(); tmp_pVLA != nullptr)
+        for (const std::string& tmp_strTypeID : m_Loaders)
+            tmp_pVLA->m_LoadResFuncs.erase(tmp_strTypeID);
+    m_Loaders.clear();
     for (CGUIElement* tmp_pElement : m_Elements)
         delete tmp_pElement;
     m_Elements.clear();
@@ -205,8 +218,14 @@ int CVeloraGUI::AddElement(const std::string& fp_strClass, const std::string& fp
         ThrowGame("Cannot add GUI element: dublicated element ID! Element ID = " + fp_strID);
     if (fp_strID.empty())
         ThrowGame("Cannot add GUI element: element ID is null string!");
+    // Updating and drawing recurse once per level: a bound keeps data from exhausting the stack.
+    const int tmp_iDepth = m_Elements[static_cast<size_t>(fp_iParent)]->m_iDepth + 1;
+    if (tmp_iDepth > kMaxDepth)
+        ThrowGame("Cannot add GUI element: nested deeper than " + std::to_string(kMaxDepth) +
+                  " levels! Element ID = " + fp_strID);
     CGUIElement* tmp_pElement = tmp_It->second(fp_strID);
     tmp_pElement->m_strClassName = fp_strClass;
+    tmp_pElement->m_iDepth = tmp_iDepth;
     m_Elements.push_back(tmp_pElement);
     tmp_pElement->SetParent(m_Elements[static_cast<size_t>(fp_iParent)]);
     return GetElementCount() - 1;
@@ -357,14 +376,13 @@ void CVeloraGUI::ExecuteElementCommand(int fp_iElement, int fp_iCommand, float f
 
 void CVeloraGUI::SetCurTip(const std::string& fp_strElement)
 {
-    const int tmp_iElement = GetElementID(fp_strElement);
-    if (tmp_iElement != -1)
-        m_iCurTip = tmp_iElement;
+    SetCurTip(GetElementID(fp_strElement));
 }
 
 void CVeloraGUI::SetCurTip(int fp_iElement)
 {
-    if (fp_iElement >= 0 && fp_iElement < GetElementCount())
+    // Only a tip: the tip is updated and drawn once more on top of the tree.
+    if (IsGUITip(GetElement(fp_iElement)))
         m_iCurTip = fp_iElement;
 }
 
@@ -377,8 +395,11 @@ void CVeloraGUI::Update()
     g_fGUIFrameTime = tmp_fFrameTime;
     m_iCurTip = -1;
 
-    // By index: a command that runs may queue further commands, which are then visited too.
-    for (size_t i = 0; i < m_DelayedCommands.size();)
+    // Only the records queued before the pass: a command that queues another (itself, say)
+    // appends it behind them, and it waits for the next Update. Otherwise a delay shorter than
+    // the frame would come due again and again within one pass.
+    size_t i = 0;
+    for (size_t tmp_uLeft = m_DelayedCommands.size(); tmp_uLeft > 0; --tmp_uLeft)
     {
         m_DelayedCommands[i].m_fTimeLeft -= tmp_fFrameTime;
         if (m_DelayedCommands[i].m_fTimeLeft <= 0.0f)
@@ -457,4 +478,15 @@ void CVeloraGUI::PushActionArg(const GUIRECT& fp_Value)
 void CVeloraGUI::ClearActionArgs()
 {
     m_ActionArgs.clear();
+}
+
+CGUIActionArgsScope::CGUIActionArgsScope(CVeloraGUI& fp_GUI)
+    : m_GUI(fp_GUI), m_Outer(std::move(fp_GUI.m_ActionArgs))
+{
+    m_GUI.m_ActionArgs.clear();
+}
+
+CGUIActionArgsScope::~CGUIActionArgsScope()
+{
+    m_GUI.m_ActionArgs = std::move(m_Outer);
 }

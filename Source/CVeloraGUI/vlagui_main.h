@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CVelora/cvelora_itemsmanager.h"
+#include "CVelora/cvelora_res_main.h"
 #include "CVeloraGUI/vlagui_value.h"
 
 #include <map>
@@ -26,6 +27,10 @@ template <typename T> CGUIElement* GUIFactory(const std::string& fp_strID)
 class CVeloraGUI
 {
 public:
+    // Levels of nesting below the root an element may have: far more than any screen needs,
+    // and few enough that the recursive update and drawing of the tree fit the stack.
+    static constexpr int kMaxDepth = 1000;
+
     CVeloraGUI();
     ~CVeloraGUI();
     CVeloraGUI(const CVeloraGUI&) = delete;
@@ -104,6 +109,10 @@ private:
         float m_fTimeLeft;
     };
 
+    friend class CGUIActionArgsScope;
+
+    void RegisterLoader(CVelora* fp_pVLA, VLALoadResFunc fp_pfnLoader,
+                        const std::string& fp_strTypeID);
     void RegisterClassesAndParams();
     void RegisterScriptFunctions();
     void FreeEverything();
@@ -123,6 +132,23 @@ private:
     std::map<int, int> m_ParamTypes;
     std::vector<DelayedCommand> m_DelayedCommands;
     std::vector<CGUIValue> m_ActionArgs;
+    std::vector<std::string> m_Loaders; // resource types this manager registered
+};
+
+// One program-action call's own action arguments: the list starts empty for the call, and the
+// enclosing call's list comes back when the scope ends, so an action that causes another never
+// sees, nor clears, the arguments of the other.
+class CGUIActionArgsScope
+{
+public:
+    explicit CGUIActionArgsScope(CVeloraGUI& fp_GUI);
+    ~CGUIActionArgsScope();
+    CGUIActionArgsScope(const CGUIActionArgsScope&) = delete;
+    CGUIActionArgsScope& operator=(const CGUIActionArgsScope&) = delete;
+
+private:
+    CVeloraGUI& m_GUI;
+    std::vector<CGUIValue> m_Outer;
 };
 
 // The one manager, null before construction and after destruction.

@@ -54,7 +54,7 @@ void CGUIScrollBox::Update(float fp_fParentX, float fp_fParentY, float, float, f
                     fp_bParentVisible, fp_bParentEnabled, fp_fShiftX, fp_fShiftY);
     if (m_Children.empty() || (!m_bEffVisible && !m_bEffEnabled))
         return;
-    // By index, re-reading the size: actions run during the pass may append children.
+    const CChildPass tmp_Pass(*this);
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         CGUIElement* tmp_pChild = m_Children[i];

@@ -93,3 +93,8 @@ void CGUITip::Update(float, float, float, float, float, float, float, float, boo
     m_bEffEnabled = m_bEnabled;
     UpdateChildren();
 }
+
+bool IsGUITip(const CGUIElement* fp_pElement)
+{
+    return dynamic_cast<const CGUITip*>(fp_pElement) != nullptr;
+}

@@ -30,3 +30,6 @@ public:
     CGUIAction m_OnShow;
     float m_fFadeTimeLeft = 0.3f;
 };
+
+// True for an element of the tip class (false for null).
+bool IsGUITip(const CGUIElement* fp_pElement);

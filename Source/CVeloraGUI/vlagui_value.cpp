@@ -139,91 +139,102 @@ void CGUIAction::Set(const CGUIValue& fp_Value)
     }
 }
 
+CGUIAction::CRunGuard::CRunGuard(CGUIAction& fp_Action) : m_Action(fp_Action)
+{
+    m_Action.m_bRunning = true;
+}
+
+CGUIAction::CRunGuard::~CRunGuard()
+{
+    m_Action.m_bRunning = false;
+}
+
 void CGUIAction::Invoke()
 {
     Checkpoint(kFileID);
-    switch (m_iKind)
-    {
-    case GUIACT_SCRIPT:
-        GetEngine()->CallScriptFunction(m_strName, kScriptAllResults);
-        break;
-    case GUIACT_PROGRAM:
-        m_pfnFunction();
-        break;
-    default:
+    if (m_iKind == GUIACT_NONE)
         ThrowGame("Unknown action type!");
-    }
+    InvokeWithArgs({});
 }
 
 void CGUIAction::InvokeWithArgs(std::initializer_list<CGUIValue> fp_Args)
 {
     Checkpoint(kFileID);
+    // An action that re-issues the command or change that invoked it would recurse without
+    // end: the change applies, its action does not run again.
+    if (m_bRunning)
+        return;
     if (m_iKind == GUIACT_SCRIPT)
-    {
-        CVelora* tmp_pVLA = GetEngine();
-        auto tmp_Number = [tmp_pVLA](float fp_fValue)
-        { tmp_pVLA->AddScriptParam(CLuaValue(static_cast<double>(fp_fValue))); };
-        for (const CGUIValue& tmp_Arg : fp_Args)
-        {
-            switch (tmp_Arg.GetType())
-            {
-            case GUIVAL_FLOAT:
-                tmp_Number(tmp_Arg.GetFloat());
-                break;
-            case GUIVAL_BOOL:
-                tmp_pVLA->AddScriptParam(CLuaValue(tmp_Arg.GetBool()));
-                break;
-            case GUIVAL_POINT:
-                tmp_Number(tmp_Arg.GetPoint().x);
-                tmp_Number(tmp_Arg.GetPoint().y);
-                break;
-            case GUIVAL_RECT:
-                tmp_Number(tmp_Arg.GetRect().x);
-                tmp_Number(tmp_Arg.GetRect().y);
-                tmp_Number(tmp_Arg.GetRect().w);
-                tmp_Number(tmp_Arg.GetRect().h);
-                break;
-            default:
-                break; // actions receive numbers, booleans, points and rectangles only
-            }
-        }
-        Invoke();
-    }
+        InvokeScript(fp_Args);
     else if (m_iKind == GUIACT_PROGRAM)
+        InvokeProgram(fp_Args);
+}
+
+void CGUIAction::InvokeScript(std::initializer_list<CGUIValue> fp_Args)
+{
+    CVelora* tmp_pVLA = GetEngine();
+    auto tmp_Number = [tmp_pVLA](float fp_fValue)
+    { tmp_pVLA->AddScriptParam(CLuaValue(static_cast<double>(fp_fValue))); };
+    for (const CGUIValue& tmp_Arg : fp_Args)
     {
-        CVeloraGUI* tmp_pGUI = GetGUI();
-        for (const CGUIValue& tmp_Arg : fp_Args)
+        switch (tmp_Arg.GetType())
         {
-            switch (tmp_Arg.GetType())
-            {
-            case GUIVAL_FLOAT:
-                tmp_pGUI->PushActionArg(tmp_Arg.GetFloat());
-                break;
-            case GUIVAL_BOOL:
-                tmp_pGUI->PushActionArg(tmp_Arg.GetBool());
-                break;
-            case GUIVAL_POINT:
-                tmp_pGUI->PushActionArg(tmp_Arg.GetPoint());
-                break;
-            case GUIVAL_RECT:
-                tmp_pGUI->PushActionArg(tmp_Arg.GetRect());
-                break;
-            default:
-                break;
-            }
+        case GUIVAL_FLOAT:
+            tmp_Number(tmp_Arg.GetFloat());
+            break;
+        case GUIVAL_BOOL:
+            tmp_pVLA->AddScriptParam(CLuaValue(tmp_Arg.GetBool()));
+            break;
+        case GUIVAL_POINT:
+            tmp_Number(tmp_Arg.GetPoint().x);
+            tmp_Number(tmp_Arg.GetPoint().y);
+            break;
+        case GUIVAL_RECT:
+            tmp_Number(tmp_Arg.GetRect().x);
+            tmp_Number(tmp_Arg.GetRect().y);
+            tmp_Number(tmp_Arg.GetRect().w);
+            tmp_Number(tmp_Arg.GetRect().h);
+            break;
+        default:
+            break; // actions receive numbers, booleans, points and rectangles only
         }
-        // The arguments are cleared even when the action raises: a later action must not see them.
-        try
-        {
-            Invoke();
-        }
-        catch (...)
-        {
-            tmp_pGUI->ClearActionArgs();
-            throw;
-        }
-        tmp_pGUI->ClearActionArgs();
     }
+    // A copy: the function may bind this event to another name while it runs.
+    const std::string tmp_strName = m_strName;
+    const CRunGuard tmp_Guard(*this);
+    tmp_pVLA->CallScriptFunction(tmp_strName, kScriptAllResults);
+}
+
+void CGUIAction::InvokeProgram(std::initializer_list<CGUIValue> fp_Args)
+{
+    CVeloraGUI* tmp_pGUI = GetGUI();
+    // This call's own list, empty at the start and cleared after the call even when the action
+    // raises; an enclosing call's list waits aside.
+    const CGUIActionArgsScope tmp_Scope(*tmp_pGUI);
+    for (const CGUIValue& tmp_Arg : fp_Args)
+    {
+        switch (tmp_Arg.GetType())
+        {
+        case GUIVAL_FLOAT:
+            tmp_pGUI->PushActionArg(tmp_Arg.GetFloat());
+            break;
+        case GUIVAL_BOOL:
+            tmp_pGUI->PushActionArg(tmp_Arg.GetBool());
+            break;
+        case GUIVAL_POINT:
+            tmp_pGUI->PushActionArg(tmp_Arg.GetPoint());
+            break;
+        case GUIVAL_RECT:
+            tmp_pGUI->PushActionArg(tmp_Arg.GetRect());
+            break;
+        default:
+            break;
+        }
+    }
+    const GUIActionFunc tmp_pfnFunction = m_pfnFunction;
+    const CRunGuard tmp_Guard(*this);
+    tmp_pfnFunction();
+    tmp_pGUI->ClearActionArgs();
 }
 
 void CGUIEnum::Add(const std::string& fp_strName, const std::string& fp_strValue)

@@ -99,12 +99,13 @@ public:
     // the binding unchanged.
     void Set(const CGUIValue& fp_Value);
     bool IsSet() const { return m_iKind != GUIACT_NONE; }
-    // Calls the script function (with the script parameters queued just before) or the program
-    // action; an unset action raises "Unknown action type!".
+    // Calls the script function or the program action; an unset action raises "Unknown action
+    // type!". While the action runs, invoking it again (its element's same event, caused by the
+    // action itself) does nothing.
     void Invoke();
-    // The argument pattern of every event that hands values to its action: script actions get
-    // them as script parameters (a point as two numbers, a rectangle as four), program actions
-    // find them in the manager's action arguments during the call. Does nothing when unset.
+    // The same handing values to the action: script actions get them as script parameters (a
+    // point as two numbers, a rectangle as four), program actions find them in the manager's
+    // action arguments during the call (each call its own). Does nothing when unset.
     void InvokeWithArgs(std::initializer_list<CGUIValue> fp_Args);
 
     int GetKind() const { return m_iKind; }
@@ -112,9 +113,26 @@ public:
     GUIActionFunc GetFunction() const { return m_pfnFunction; }
 
 private:
+    // Marks the action as running for the scope of one call.
+    class CRunGuard
+    {
+    public:
+        explicit CRunGuard(CGUIAction& fp_Action);
+        ~CRunGuard();
+        CRunGuard(const CRunGuard&) = delete;
+        CRunGuard& operator=(const CRunGuard&) = delete;
+
+    private:
+        CGUIAction& m_Action;
+    };
+
+    void InvokeScript(std::initializer_list<CGUIValue> fp_Args);
+    void InvokeProgram(std::initializer_list<CGUIValue> fp_Args);
+
     std::string m_strName;
     GUIActionFunc m_pfnFunction = nullptr;
     int m_iKind = GUIACT_NONE;
+    bool m_bRunning = false;
 };
 
 // Two parallel lists of texts, appended together.

@@ -207,11 +207,37 @@ TEST_F(GUITest, GUIDataLoadsAsAResourceByTag)
               "Cannot load GUISTYLE data from XML file: invalid root node name!");
 }
 
-TEST_F(GUITest, GUIResourcesLoadedWithoutAManagerRaiseInsteadOfCrashing)
+TEST_F(GUITest, GUILoaderCalledWithoutAManagerRaisesInsteadOfCrashing)
 {
-    AddResource("GUI_LATE", "GUIDATA", "late.xml", "<desktop/>", 5);
     Start();
     delete m_pGUI;
     m_pGUI = nullptr;
-    EXPECT_EQ(ErrorOf([this] { m_pVLA->LoadResources(5); }), "EHS Assertion failed.");
+    const std::string tmp_strXML = "<desktop/>";
+    EXPECT_EQ(ErrorOf([&] { LoadGUI(tmp_strXML); }), "EHS Assertion failed.");
+}
+
+TEST_F(GUITest, DeepDocumentEndsInAGameErrorNamingTheElement)
+{
+    Start();
+    // Far deeper than the program's stack would allow a recursive loader to go.
+    constexpr int kLevels = 200000;
+    std::string tmp_strXML = "<desktop>";
+    for (int i = 1; i <= kLevels; ++i)
+        tmp_strXML += "<tile id=\"D" + std::to_string(i) + "\">";
+    for (int i = 0; i < kLevels; ++i)
+        tmp_strXML += "</tile>";
+    tmp_strXML += "</desktop>";
+    const int tmp_iFirstRefused = CVeloraGUI::kMaxDepth + 1;
+    EXPECT_EQ(ErrorOf([&] { LoadGUI(tmp_strXML); }), "Cannot add GUI element: nested deeper than " +
+                                                         std::to_string(CVeloraGUI::kMaxDepth) +
+                                                         " levels! Element ID = D" +
+                                                         std::to_string(tmp_iFirstRefused));
+    EXPECT_EQ(m_pGUI->GetElementCount(), tmp_iFirstRefused);
+    // Siblings after a nested element keep document order.
+    LoadGUI(R"(<desktop><tile id="P"><tile id="Q"><tile id="R"/></tile><tile id="S"/></tile>
+      <tile id="T"/></desktop>)");
+    std::string tmp_strOrder;
+    for (int i = tmp_iFirstRefused; i < m_pGUI->GetElementCount(); ++i)
+        tmp_strOrder += m_pGUI->GetElement(i)->m_strID + m_pGUI->GetElement(i)->m_pParent->m_strID;
+    EXPECT_EQ(tmp_strOrder, "PDESKTOPQPRQSPTDESKTOP");
 }

@@ -107,8 +107,26 @@ TEST_F(GUIGlueTest, CommandsWithDelayAndTips)
     // With four arguments the delay is neither checked nor used: the command runs at once.
     RunLua(R"(VLAGUI_ExecuteElementCommand(1, 1, 5, "ignored"))");
     EXPECT_TRUE(Element("W")->m_bVisible);
-    RunLua(R"(VLAGUI_SetCurTip("W"))");
-    EXPECT_EQ(m_pGUI->m_iCurTip, 1);
-    RunLua(R"(VLAGUI_SetCurTip("unknown") VLAGUI_SetCurTip(99))");
-    EXPECT_EQ(m_pGUI->m_iCurTip, 1);
+    RunLua(R"(VLAGUI_AddNewElement("tip", "T", "DESKTOP") VLAGUI_SetCurTip("T"))");
+    EXPECT_EQ(m_pGUI->m_iCurTip, 2);
+    // Unknown IDs and elements of other classes are ignored.
+    RunLua(R"(VLAGUI_SetCurTip("unknown") VLAGUI_SetCurTip(99) VLAGUI_SetCurTip("W"))");
+    EXPECT_EQ(m_pGUI->m_iCurTip, 2);
+}
+
+TEST_F(GUIGlueTest, FunctionsAfterTheManagerIsGoneRaiseAClearError)
+{
+    delete m_pGUI;
+    m_pGUI = nullptr;
+    const std::pair<std::string, std::string> tmp_Rows[] = {
+        {R"(VLAGUI_AddNewElement("window", "W", "DESKTOP"))", "AddNewElement"},
+        {R"(VLAGUI_GetElementID("DESKTOP"))", "GetElementID"},
+        {R"(VLAGUI_SetElementParam("DESKTOP", "visible", true))", "SetElementParam"},
+        {R"(VLAGUI_GetElementParam("DESKTOP", "visible"))", "GetElementParam"},
+        {R"(VLAGUI_ExecuteElementCommand("DESKTOP", 1))", "ExecuteElementCommand"},
+        {R"(VLAGUI_SetCurTip("DESKTOP"))", "SetCurTip"},
+    };
+    for (const auto& [tmp_strCode, tmp_strName] : tmp_Rows)
+        EXPECT_EQ(LuaError(tmp_strCode), "Error in glue function glue_VLAGUI_" + tmp_strName +
+                                             ": the GUI manager does not exist!");
 }

@@ -281,8 +281,10 @@ TEST_F(GUITest, TipElementIsMadeOnDemandAndReused)
     m_pGUI->SetElementParam("B1", "tip", CGUIValue("TIP1"));
     EXPECT_EQ(m_pGUI->GetElementCount(), 4);
     EXPECT_EQ(Element("B1")->m_iTip, tmp_iTip);
-    m_pGUI->SetElementParam("B1", "tip", CGUIValue(2.7f));
-    EXPECT_EQ(Element("B1")->m_iTip, 2);
+    m_pGUI->SetElementParam("B1", "tip", CGUIValue(-1.0f));
+    EXPECT_EQ(Element("B1")->m_iTip, -1);
+    m_pGUI->SetElementParam("B1", "tip", CGUIValue(3.7f)); // a number is truncated
+    EXPECT_EQ(Element("B1")->m_iTip, tmp_iTip);
 }
 
 TEST_F(GUITest, MouseOverUsesHalfOpenRectangle)
@@ -336,4 +338,136 @@ TEST_F(GUITest, ToolTipAfterOneSecondRestartedByMovementAtOnceWithRightButton)
     Frame(0.01f);
     EXPECT_EQ(m_pGUI->m_fTipDelay, 0.0f);
     EXPECT_TRUE(tmp_pTip->m_bVisible);
+}
+
+TEST_F(GUITest, DelayedCommandQueuedDuringThePassWaitsForTheNextUpdate)
+{
+    Start();
+    // A box that toggles itself every 0.1 s; a 0.3 s frame must not run it over and over.
+    RunLua("checks, unchecks = 0, 0\n"
+           "function OnCheck() checks = checks + 1 VLAGUI_ExecuteElementCommand('CB', 8, 0.1) end\n"
+           "function OnUncheck() unchecks = unchecks + 1 "
+           "VLAGUI_ExecuteElementCommand('CB', 7, 0.1) end");
+    LoadGUI(R"(<desktop><checkbox id="CB" on_check="OnCheck" on_uncheck="OnUncheck"/></desktop>)");
+    m_pGUI->ExecuteElementCommand("CB", 7, 0.1f);
+    const std::pair<int, int> tmp_After[] = {{1, 0}, {1, 1}, {2, 1}};
+    for (const auto& [tmp_iChecks, tmp_iUnchecks] : tmp_After)
+    {
+        Frame(0.3f);
+        RunLua("assert(checks == " + std::to_string(tmp_iChecks) + " and unchecks == " +
+               std::to_string(tmp_iUnchecks) + ", checks .. ' ' .. unchecks)");
+    }
+}
+
+TEST_F(GUITest, ZOrderChangeDuringAPassSortsAfterIt)
+{
+    Start();
+    // Each flex brings itself to the front when it is updated or drawn.
+    RunLua("seen = '' z = 0\n"
+           "function Front(id) seen = seen .. id z = z + 1 "
+           "VLAGUI_SetElementParam(id, 'zorder', z) end\n"
+           "function UpA() Front('A') end function UpB() Front('B') end "
+           "function UpC() Front('C') end");
+    LoadGUI(R"(<desktop>
+  <flex id="A" visible="1" on_update="UpA" on_redraw="UpA"/>
+  <flex id="B" visible="1" on_update="UpB" on_redraw="UpB"/>
+  <flex id="C" visible="1" on_update="UpC" on_redraw="UpC"/>
+</desktop>)");
+    auto tmp_Order = [this]()
+    {
+        std::string tmp_str;
+        for (CGUIElement* tmp_pChild : m_pGUI->GetElement(0)->m_Children)
+            tmp_str += tmp_pChild->m_strID;
+        return tmp_str;
+    };
+    Frame();
+    RunLua("assert(seen == 'ABC', seen) seen = ''");
+    EXPECT_EQ(tmp_Order(), "ABC");
+    m_pGUI->SetElementParam("B", "zorder", CGUIValue(-1.0f)); // outside a pass: sorted at once
+    EXPECT_EQ(tmp_Order(), "BAC");
+    m_pVLA->SceneBegin();
+    m_pGUI->Render();
+    m_pVLA->SceneEnd();
+    RunLua("assert(seen == 'BAC', seen)");
+    EXPECT_EQ(tmp_Order(), "BAC");
+}
+
+TEST_F(GUITest, NestingDeeperThanTheLimitIsAGameErrorNamingTheElement)
+{
+    Start();
+    // A chain built by a script, one level below the other.
+    RunLua("function Chain(n) local parent = 'DESKTOP' for i = 1, n do "
+           "VLAGUI_AddNewElement('tile', 'T' .. i, parent) parent = 'T' .. i end end");
+    const int tmp_iLimit = CVeloraGUI::kMaxDepth;
+    m_pVLA->AddScriptParam(CLuaValue(static_cast<double>(tmp_iLimit)));
+    m_pVLA->CallScriptFunction("Chain", 0);
+    EXPECT_EQ(m_pGUI->GetElementCount(), tmp_iLimit + 1);
+    Frame(); // the deepest tree allowed updates
+    const std::string tmp_strError = "Cannot add GUI element: nested deeper than " +
+                                     std::to_string(tmp_iLimit) + " levels! Element ID = X";
+    EXPECT_EQ(ErrorOf([&] { m_pGUI->AddElement("tile", "X", "T" + std::to_string(tmp_iLimit)); }),
+              tmp_strError);
+    EXPECT_EQ(m_pGUI->GetElementCount(), tmp_iLimit + 1);
+    // A sibling of the deepest element is still allowed.
+    m_pGUI->AddElement("tile", "Y", "T" + std::to_string(tmp_iLimit - 1));
+}
+
+TEST_F(GUITest, OnlyAnElementOfTheTipClassCanBeATip)
+{
+    Start();
+    LoadGUI(R"(<desktop><tile id="W" coords="0 0 800 600" visible="1" enabled="1"/>
+      <tip id="TIP"/></desktop>)");
+    const std::pair<CGUIValue, std::string> tmp_Rows[] = {
+        {CGUIValue("DESKTOP"),
+         "Cannot set GUI element tip: the element is not of class tip! Tip ID = DESKTOP  "
+         "Element ID = W"},
+        {CGUIValue("W"), "Cannot set GUI element tip: the element is not of class tip! Tip ID = "
+                         "W  Element ID = W"},
+        {CGUIValue(0.0f), "Cannot set GUI element tip: the element is not of class tip! Tip ID = "
+                          "0  Element ID = W"},
+        {CGUIValue(9.0f), "Cannot set GUI element tip: the element is not of class tip! Tip ID = "
+                          "9  Element ID = W"},
+        {CGUIValue("TIP"), ""},
+        {CGUIValue(2.0f), ""},
+        {CGUIValue(-1.0f), ""},
+    };
+    for (const auto& [tmp_Value, tmp_strError] : tmp_Rows)
+        EXPECT_EQ(ErrorOf([&] { m_pGUI->SetElementParam("W", "tip", tmp_Value); }), tmp_strError)
+            << tmp_strError;
+    // A script asking for the root or a tile as the current tip is ignored like an unknown ID.
+    SetMouse(10, 10);
+    RunLua("function AskRoot() VLAGUI_SetCurTip('DESKTOP') VLAGUI_SetCurTip(1) end");
+    m_pGUI->SetElementParam("W", "tip", CGUIValue("TIP"));
+    m_pGUI->Update();
+    EXPECT_EQ(m_pGUI->m_iCurTip, 2);
+    m_pVLA->CallScriptFunction("AskRoot", 0);
+    EXPECT_EQ(m_pGUI->m_iCurTip, 2);
+}
+
+TEST_F(GUITest, ManagerGoneLeavesNoLoadersAndASecondOneWorks)
+{
+    AddResource("GUI_MAIN", "GUIDATA", "main.xml", kTwoLevels, 1);
+    Start();
+    delete m_pGUI;
+    m_pGUI = nullptr;
+    EXPECT_EQ(ErrorOf([this] { m_pVLA->LoadResources(1); }),
+              "Cannot load resource: no function registered for Res_Type = GUIDATA");
+    m_pGUI = new CVeloraGUI();
+    m_pVLA->LoadResources(1);
+    EXPECT_EQ(m_pGUI->GetElementID("B1"), 2);
+}
+
+TEST_F(GUITest, FailedConstructionUnregistersItsLoaders)
+{
+    Start();
+    delete m_pGUI;
+    m_pGUI = nullptr;
+    // The third loader's type is taken: the constructor fails after registering two.
+    m_pVLA->RegisterLoadRes(RESLOAD_Texture, "GUISTYLEDATA");
+    EXPECT_EQ(ErrorOf([] { CVeloraGUI tmp_GUI; }),
+              "LoadRes function already registered for TypeID = GUISTYLEDATA");
+    EXPECT_EQ(GetGUI(), nullptr);
+    m_pVLA->m_LoadResFuncs.erase("GUISTYLEDATA");
+    m_pGUI = new CVeloraGUI();
+    EXPECT_EQ(GetGUI(), m_pGUI);
 }

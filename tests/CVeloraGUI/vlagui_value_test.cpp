@@ -2,6 +2,7 @@
 // argument pattern for script and program actions.
 #include "vlagui_fixture.h"
 
+#include "CVeloraGUI/vlagui_checkbox.h"
 #include "CVeloraGUI/vlagui_value.h"
 
 namespace
@@ -15,6 +16,22 @@ void CountCall()
 void RecordArgs()
 {
     g_SeenArgs = GetGUI()->GetActionArgs();
+}
+
+// An action that causes another: the outer one's arguments before and after the inner call.
+std::vector<CGUIValue> g_OuterBefore;
+std::vector<CGUIValue> g_OuterAfter;
+void OuterChecksTheBox()
+{
+    g_OuterBefore = GetGUI()->GetActionArgs();
+    GetGUI()->ExecuteElementCommand("CB", GUICMD_CHECK, 0.0f);
+    g_OuterAfter = GetGUI()->GetActionArgs();
+}
+
+void BoxChecksItself()
+{
+    ++g_iCalls;
+    GetGUI()->ExecuteElementCommand("CB", GUICMD_CHECK, 0.0f);
 }
 } // namespace
 
@@ -114,4 +131,76 @@ TEST_F(GUITest, ActionArgumentsReachScriptAndProgramActions)
     CGUIAction tmp_Unset; // kind 0: nothing queued, nothing called
     tmp_Unset.InvokeWithArgs({CGUIValue(1.0f)});
     EXPECT_TRUE(m_pVLA->m_ScriptParams.empty());
+}
+
+TEST_F(GUITest, NestedProgramActionsKeepTheirOwnArguments)
+{
+    Start();
+    m_pGUI->RegisterAction(OuterChecksTheBox, "Outer");
+    m_pGUI->RegisterAction(RecordArgs, "Inner");
+    LoadGUI(R"(<desktop><flex id="F" coords="1 2 3 4" visible="1" on_update="Outer"/>
+      <checkbox id="CB" tag="7" on_check="Inner"/></desktop>)");
+    Frame();
+    ASSERT_EQ(g_OuterBefore.size(), 4u);
+    EXPECT_EQ(g_OuterBefore[0].GetRect().w, 3.0f);
+    ASSERT_EQ(g_SeenArgs.size(), 1u);
+    EXPECT_EQ(g_SeenArgs[0].GetFloat(), 7.0f);
+    ASSERT_EQ(g_OuterAfter.size(), 4u);
+    EXPECT_EQ(g_OuterAfter[0].GetRect().w, 3.0f);
+    EXPECT_EQ(g_OuterAfter[2].GetBool(), true);
+    EXPECT_TRUE(m_pGUI->GetActionArgs().empty());
+}
+
+TEST_F(GUITest, AnActionReissuingItsOwnEventDoesNotRunAgain)
+{
+    Start();
+    struct Row
+    {
+        const char* m_pszXML;    // element E bound to Act
+        const char* m_pszAct;    // what Act does besides counting
+        const char* m_pszCause;  // the first event
+        const char* m_pszResult; // a Lua condition on the state after it
+    };
+    const Row tmp_Rows[] = {
+        {R"(<checkbox id="E" on_check="Act"/>)", "VLAGUI_ExecuteElementCommand('E', 7)",
+         "VLAGUI_ExecuteElementCommand('E', 7)", "VLAGUI_GetElementParam('E', 'checked')"},
+        {R"(<window id="E" on_show="Act"/>)", "VLAGUI_ExecuteElementCommand('E', 1)",
+         "VLAGUI_ExecuteElementCommand('E', 1)", "true"},
+        // The value set by the action still applies.
+        {R"(<verscroll id="E" maxvalue="10" on_scroll="Act"/>)",
+         "VLAGUI_SetElementParam('E', 'curvalue', 3)", "VLAGUI_SetElementParam('E', 'curvalue', 5)",
+         "VLAGUI_GetElementParam('E', 'curvalue') == 3"},
+        {R"(<textbox id="E" on_enable="Act"/>)", "VLAGUI_ExecuteElementCommand('E', 3)",
+         "VLAGUI_ExecuteElementCommand('E', 3)", "VLAGUI_GetElementParam('E', 'enabled')"},
+        {R"(<button id="E" on_enable="Act"/>)", "VLAGUI_ExecuteElementCommand('E', 3)",
+         "VLAGUI_ExecuteElementCommand('E', 3)", "VLAGUI_GetElementParam('E', 'enabled')"},
+    };
+    int tmp_iRow = 0;
+    for (const Row& r : tmp_Rows)
+    {
+        SCOPED_TRACE(r.m_pszXML);
+        // Each row gets an element of its own: IDs are never reused.
+        std::string tmp_strXML = r.m_pszXML;
+        const std::string tmp_strID = "E" + std::to_string(tmp_iRow++);
+        auto tmp_Rename = [&tmp_strID](std::string fp_str)
+        {
+            for (size_t p = fp_str.find("'E'"); p != std::string::npos; p = fp_str.find("'E'", p))
+                fp_str.replace(p, 3, "'" + tmp_strID + "'");
+            return fp_str;
+        };
+        tmp_strXML.replace(tmp_strXML.find("\"E\""), 3, "\"" + tmp_strID + "\"");
+        RunLua("n = 0 function Act() n = n + 1 " + tmp_Rename(r.m_pszAct) + " end");
+        LoadGUI(std::string("<desktop>") + tmp_strXML + "</desktop>");
+        EXPECT_EQ(ErrorOf([&] { RunLua(tmp_Rename(r.m_pszCause)); }), "");
+        EXPECT_EQ(
+            ErrorOf([&] { RunLua("assert(n == 1, n) assert(" + tmp_Rename(r.m_pszResult) + ")"); }),
+            "");
+    }
+    // A program action too: checking itself from its own call does not overflow the stack.
+    g_iCalls = 0;
+    LoadGUI(R"(<desktop><checkbox id="CB"/></desktop>)");
+    m_pGUI->SetElementParam("CB", "on_check", CGUIValue(BoxChecksItself));
+    m_pGUI->ExecuteElementCommand("CB", GUICMD_CHECK, 0.0f);
+    EXPECT_EQ(g_iCalls, 1);
+    EXPECT_TRUE(static_cast<CGUICheckBox*>(Element("CB"))->m_bChecked);
 }

@@ -120,6 +120,12 @@ def cut_inside_index(path):
     truncate(path, pak_index(pak)[2][1] + 10)
 
 
+def nest_deep(path, levels=200000):
+    # A chain of tiles far deeper than any screen, made here rather than kept as a fixture.
+    chain = "".join('<tile id="DEEP%d">' % i for i in range(1, levels + 1))
+    edit(path, "</desktop>", chain + "</tile>" * levels + "</desktop>")
+
+
 def lie_music_size(pak, fields):
     set_pak_field(pak, fields, "MUS_GAME", 1, pak_field(pak, fields, "MUS_GAME", 1) + 1000000)
 
@@ -178,6 +184,10 @@ ROWS = [
     ("GUI data without its closing tag", "files",
      lambda d: edit(d + "/gui/dialogs.xml", "</desktop>", ""),
      PlainFatal("XMLERROR: root element is not closed - GUI_DIALOGS")),
+    ("GUI data nested 200 000 deep", "files",
+     lambda d: nest_deep(d + "/gui/dialogs.xml"),
+     Fatal("Game", "Cannot add GUI element: nested deeper than 1000 levels! "
+                   "Element ID = DEEP1001")),
     ("font description without a width", "files",
      lambda d: edit(d + "/fonts/font1.xml", ' cs200="', ' xx200="'),
      Fatal("General", "Invalid character length!")),

@@ -41,7 +41,9 @@ const char* const kCleanPack = R"(<respack>
   <res id="GUI_MAIN" typeid="GUIDATA" filename="gui/main.xml" tag="2"/>
 </respack>)";
 
-const char* const kCleanMain = R"(<desktop>
+// The root's attributes and a style's child elements are ignored by the loaders: no unbound
+// action is reported for them.
+const char* const kCleanMain = R"(<desktop on_click="RootIsIgnored">
   <tile id="PANEL" coords="100 50 400 300" style="STY_PANEL">
     <tile id="INNER" coords="10 20 100 30" visible="1" enabled="1"/>
   </tile>
@@ -57,7 +59,9 @@ protected:
     {
         Write(fp_strDir + "/DATA/pack.xml", kCleanPack);
         Write(fp_strDir + "/DATA/gui/main.lua", "function OnStart() end\n");
-        Write(fp_strDir + "/DATA/gui/panel.xml", R"(<guistyle visible="1" enabled="1"/>)");
+        Write(fp_strDir + "/DATA/gui/panel.xml", R"(<guistyle visible="1" enabled="1">
+  <tile id="IGNORED" on_click="ChildIsIgnored"/>
+</guistyle>)");
         // Bound to a script function the folder defines: not reported.
         Write(fp_strDir + "/DATA/gui/handlers.xml", R"(<guistyle on_click="OnStart"/>)");
         Write(fp_strDir + "/DATA/gui/main.xml", kCleanMain);
@@ -136,6 +140,14 @@ TEST_F(VlaGuiTest, BadInput)
         {"gui tree x --actions A", "vla: gui: --actions belongs to check (see 'vla gui --help')\n"},
         {"gui check x --actions", "vla: gui: --actions needs a list of names like Start,Exit (see "
                                   "'vla gui --help')\n"},
+        {"gui check x --tags", "vla: gui: --tags needs a list of tags like 1-8,12 (see 'vla gui "
+                               "--help')\n"},
+        {"gui check x --tags 0", "vla: gui: --tags needs a list of tags like 1-8,12 (see 'vla gui "
+                                 "--help')\n"},
+        {"gui tree x --tags 8-3", "vla: gui: --tags needs a list of tags like 1-8,12 (see 'vla gui "
+                                  "--help')\n"},
+        {"gui tree x --tags 1,,2", "vla: gui: --tags needs a list of tags like 1-8,12 (see 'vla "
+                                   "gui --help')\n"},
     };
     for (const auto& [tmp_strArgs, tmp_strErr] : tmp_Rows)
     {
@@ -148,4 +160,78 @@ TEST_F(VlaGuiTest, BadInput)
     const RunResult r = RunVla("gui check broken");
     EXPECT_EQ(r.m_iStatus, 1);
     EXPECT_NE(r.m_strErr.find("vla: gui: "), std::string::npos) << r.m_strErr;
+}
+
+TEST_F(VlaGuiTest, CheckGoesOnAfterADocumentThatDoesNotParse)
+{
+    WriteClean("game");
+    Write("game/DATA/faults.xml", R"(<respack>
+  <res id="GUI_BROKEN" typeid="GUIDATA" filename="gui/broken.xml" tag="3"/>
+  <res id="STY_BROKEN" typeid="GUISTYLEDATA" filename="gui/brokenstyle.xml" tag="3"/>
+  <res id="GUI_BADPARAM" typeid="GUIDATA" filename="gui/badparam.xml" tag="4"/>
+</respack>)");
+    Write("game/DATA/gui/broken.xml", R"(<desktop><tile id="X" on_click="Nowhere">)");
+    Write("game/DATA/gui/brokenstyle.xml", R"(<guistyle on_click="Nowhere)");
+    Write("game/DATA/gui/badparam.xml", R"(<desktop><tile id="B" colour="1 1 1 1"/></desktop>)");
+    const RunResult r = RunVla("gui check game");
+    EXPECT_EQ(r.m_iStatus, 1) << r.m_strErr;
+    EXPECT_EQ(r.m_strErr, "");
+    EXPECT_EQ(r.m_strOut,
+              "GUI_BROKEN: error: XMLERROR: root element is not closed - GUI_BROKEN\n"
+              "STY_BROKEN: error: XMLERROR: root element is not closed - STY_BROKEN\n"
+              "GUI_BADPARAM: error: Cannot process GUI element param: invalid param name! Param "
+              "name = colour\n");
+}
+
+TEST_F(VlaGuiTest, TagsChooseWhatIsLoaded)
+{
+    WriteClean("game");
+    Write("game/DATA/faults.xml", R"(<respack>
+  <res id="GUI_TAG8" typeid="GUIDATA" filename="gui/tag8.xml" tag="8"/>
+  <res id="GUI_TAG9" typeid="GUIDATA" filename="gui/tag9.xml" tag="9"/>
+  <res id="GUI_TAG12" typeid="GUIDATA" filename="gui/tag12.xml" tag="12"/>
+</respack>)");
+    for (const char* tmp_pszTag : {"8", "9", "12"})
+        Write(std::string("game/DATA/gui/tag") + tmp_pszTag + ".xml",
+              std::string(R"(<desktop><tile id="T" colour="1"/></desktop>)"));
+    auto tmp_Line = [](const std::string& fp_strID)
+    {
+        return fp_strID +
+               ": error: Cannot process GUI element param: invalid param name! Param name = "
+               "colour\n";
+    };
+    const std::pair<std::string, std::string> tmp_Rows[] = {
+        {"", tmp_Line("GUI_TAG8")}, // the game's tags 1 to 8
+        {" --tags 9", tmp_Line("GUI_TAG9")},
+        {" --tags 12,1-9", tmp_Line("GUI_TAG8") + tmp_Line("GUI_TAG9") + tmp_Line("GUI_TAG12")},
+        {" --tags 10-11", ""},
+    };
+    for (const auto& [tmp_strTags, tmp_strOut] : tmp_Rows)
+    {
+        const RunResult r = RunVla("gui check game" + tmp_strTags);
+        EXPECT_EQ(r.m_strOut, tmp_strOut) << tmp_strTags;
+        EXPECT_EQ(r.m_iStatus, tmp_strOut.empty() ? 0 : 1) << tmp_strTags;
+    }
+}
+
+TEST_F(VlaGuiTest, DeepDocumentIsReportedWithoutACrash)
+{
+    WriteClean("game");
+    Write("game/DATA/deep.xml", R"(<respack>
+  <res id="GUI_DEEP" typeid="GUIDATA" filename="gui/deep.xml" tag="3"/>
+</respack>)");
+    // 200 000 levels; the deepest binds an action the folder lacks.
+    constexpr int kLevels = 200000;
+    std::string tmp_strXML = "<desktop>";
+    for (int i = 1; i < kLevels; ++i)
+        tmp_strXML += "<tile id=\"D" + std::to_string(i) + "\">";
+    tmp_strXML += "<tile id=\"BOTTOM\" on_click=\"Deep\"/>";
+    for (int i = 1; i < kLevels; ++i)
+        tmp_strXML += "</tile>";
+    Write("game/DATA/gui/deep.xml", tmp_strXML + "</desktop>");
+    const RunResult r = RunVla("gui check game");
+    EXPECT_EQ(r.m_iStatus, 1) << r.m_strErr;
+    EXPECT_EQ(r.m_strOut, "GUI_DEEP: error: Cannot add GUI element: nested deeper than 1000 "
+                          "levels! Element ID = D1001\n"
+                          "GUI_DEEP: unbound action: Deep (on_click of BOTTOM)\n");
 }

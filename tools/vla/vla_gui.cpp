@@ -1,5 +1,5 @@
-// `vla gui`: tools for people who write GUI data. Loads a data folder the way a game does (every
-// tag in order, XML or PAK mode) with the real GUI manager on the null graphics device, and
+// `vla gui`: tools for people who write GUI data. Loads a data folder the way a game does (its
+// tags in order, XML or PAK mode) with the real GUI manager on the null graphics device, and
 // either reports what would go wrong (check) or prints where every element lands (tree).
 #include "vla_commands.h"
 
@@ -18,23 +18,27 @@
 #include <set>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 const char* const kGuiHelp =
-    "Usage: vla gui check DIR [--actions NAME,NAME,...]\n"
-    "       vla gui tree DIR\n"
+    "Usage: vla gui check DIR [--actions NAME,NAME,...] [--tags LIST]\n"
+    "       vla gui tree DIR [--tags LIST]\n"
     "\n"
-    "DIR holds DATA/, as for `vla run`. Both load every resource of every tag in ascending tag\n"
-    "order, as a game does, with the GUI manager on the null graphics device and a silent\n"
-    "sound device. DIR is only read: the log goes to a temporary folder.\n"
+    "DIR holds DATA/, as for `vla run`. Both load the resources of the tags 1 to 8 in ascending\n"
+    "tag order, as a game built like Quibbet does, with the GUI manager on the null graphics\n"
+    "device and a silent sound device. --tags names other tags: numbers and ranges such as\n"
+    "1-8,12 (the default is 1-8). DIR is only read: the log goes to a temporary folder.\n"
     "\n"
     "check  prints one line per problem: a warning the engine logs while a resource loads, an\n"
-    "       error it raises (the engine's text, after the resource's ID), and every action name\n"
-    "       bound in GUI data or styles that is neither listed with --actions (the program\n"
-    "       actions the game registers) nor a global function of the folder's scripts.\n"
+    "       error it raises (the engine's text, after the resource's ID; the check goes on\n"
+    "       with the next resource), and every action name bound in GUI data or styles that\n"
+    "       is neither listed with --actions (the program actions the game registers) nor a\n"
+    "       global function of the folder's scripts.\n"
     "       Status 0 when there is nothing to report, 1 otherwise.\n"
     "tree   prints one line per element in element-number order: number, class, ID, parent ID,\n"
     "       the absolute rectangle x y w h with every window shown, and whether the element\n"
@@ -72,46 +76,114 @@ private:
     size_t m_uiRead = 0;
 };
 
-// Collects every action-typed attribute of a GUI data or style document.
-void CollectNodeActions(const CXMLNode* fp_pNode, const std::string& fp_strResource,
-                        std::vector<SBoundAction>& fp_Out)
+// Adds the action-typed attributes of one node.
+void CollectAttributeActions(CXMLNode* fp_pNode, const std::string& fp_strResource,
+                             std::vector<SBoundAction>& fp_Out)
 {
-    CXMLNode* tmp_pNode = const_cast<CXMLNode*>(fp_pNode);
-    const std::string tmp_strElement = tmp_pNode->GetAttribute("id");
-    for (tmp_pNode->FirstAttribute(); tmp_pNode->CurrentAttributeName() != nullptr;
-         tmp_pNode->NextAttribute())
+    const std::string tmp_strElement = fp_pNode->GetAttribute("id");
+    for (fp_pNode->FirstAttribute(); fp_pNode->CurrentAttributeName() != nullptr;
+         fp_pNode->NextAttribute())
     {
-        const std::string tmp_strName = tmp_pNode->CurrentAttributeName();
+        const std::string tmp_strName = fp_pNode->CurrentAttributeName();
         int tmp_iID = 0;
         int tmp_iType = 0;
         if (GetGUI()->FindParam(tmp_strName, tmp_iID, tmp_iType) && tmp_iType == GUIVAL_FUNCTION)
         {
-            const std::string tmp_strValue = tmp_pNode->GetAttribute(tmp_strName);
+            const std::string tmp_strValue = fp_pNode->GetAttribute(tmp_strName);
             if (!tmp_strValue.empty())
                 fp_Out.push_back({fp_strResource, tmp_strElement, tmp_strName, tmp_strValue});
         }
     }
-    for (int i = 0; i < tmp_pNode->GetChildCount(); ++i)
-        CollectNodeActions(tmp_pNode->GetChild(i), fp_strResource, fp_Out);
 }
 
-// The same for a resource; a document that cannot be read is left to the load to report.
-void CollectActions(CVLAResource* fp_pRecord, std::vector<SBoundAction>& fp_Out)
+// The actions a document binds, as its loader reads it: a style's root attributes only (its
+// children are ignored), and in GUI data every element below the root (whose own attributes
+// are ignored). Depth first in document order with a stack of its own: any nesting depth.
+void CollectDocumentActions(CXMLNode* fp_pRoot, bool fp_bStyle, const std::string& fp_strResource,
+                            std::vector<SBoundAction>& fp_Out)
 {
+    if (fp_bStyle)
+    {
+        CollectAttributeActions(fp_pRoot, fp_strResource, fp_Out);
+        return;
+    }
+    std::vector<CXMLNode*> tmp_Stack;
+    for (int i = fp_pRoot->GetChildCount() - 1; i >= 0; --i)
+        tmp_Stack.push_back(fp_pRoot->GetChild(i));
+    while (!tmp_Stack.empty())
+    {
+        CXMLNode* tmp_pNode = tmp_Stack.back();
+        tmp_Stack.pop_back();
+        CollectAttributeActions(tmp_pNode, fp_strResource, fp_Out);
+        for (int i = tmp_pNode->GetChildCount() - 1; i >= 0; --i)
+            tmp_Stack.push_back(tmp_pNode->GetChild(i));
+    }
+}
+
+// The same for a resource. A resource that cannot be read or parsed adds nothing: loading it
+// reports why.
+void CollectActions(CVLAResource* fp_pRecord, bool fp_bStyle, std::vector<SBoundAction>& fp_Out)
+{
+    CXMLDocument tmp_Doc;
     try
     {
         fp_pRecord->DataLoad();
-        CXMLDocument tmp_Doc;
+    }
+    catch (...)
+    {
+        return;
+    }
+    try
+    {
         tmp_Doc.LoadFromBuffer(fp_pRecord->GetData(), fp_pRecord->GetSize(),
                                GetEngine()->m_bXMLEncryption, fp_pRecord->GetStrID());
-        fp_pRecord->DataUnLoad();
-        tmp_Doc.Parse();
-        CollectNodeActions(tmp_Doc.GetRoot(), fp_pRecord->GetStrID(), fp_Out);
     }
     catch (...)
     {
         fp_pRecord->DataUnLoad();
+        return;
     }
+    fp_pRecord->DataUnLoad();
+    try
+    {
+        tmp_Doc.Parse();
+    }
+    catch (...)
+    {
+        return;
+    }
+    CollectDocumentActions(tmp_Doc.GetRoot(), fp_bStyle, fp_pRecord->GetStrID(), fp_Out);
+}
+
+// Inclusive ranges of resource tags.
+using TagRanges = std::vector<std::pair<int, int>>;
+
+// A positive decimal number filling the whole text, or 0.
+int ParseTag(const std::string& fp_strText)
+{
+    if (fp_strText.empty() || fp_strText.size() > 9 ||
+        fp_strText.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(fp_strText);
+}
+
+// "1-8,12" -> {1, 8}, {12, 12}; false when a part is not a tag or a range of tags.
+bool ParseTags(const std::string& fp_strList, TagRanges& fp_Ranges)
+{
+    std::stringstream tmp_List(fp_strList);
+    std::string tmp_strPart;
+    while (std::getline(tmp_List, tmp_strPart, ','))
+    {
+        const size_t tmp_uDash = tmp_strPart.find('-');
+        const int tmp_iFirst = ParseTag(tmp_strPart.substr(0, tmp_uDash));
+        const int tmp_iLast = tmp_uDash == std::string::npos
+                                  ? tmp_iFirst
+                                  : ParseTag(tmp_strPart.substr(tmp_uDash + 1));
+        if (tmp_iFirst == 0 || tmp_iLast < tmp_iFirst)
+            return false;
+        fp_Ranges.emplace_back(tmp_iFirst, tmp_iLast);
+    }
+    return !fp_Ranges.empty();
 }
 
 struct SGuiOptions
@@ -119,6 +191,7 @@ struct SGuiOptions
     std::string m_strMode;
     std::string m_strDir;
     std::set<std::string> m_Actions;
+    TagRanges m_Tags; // empty: 1 to 8, the tags the game loads
 };
 
 class CGuiSession
@@ -165,11 +238,13 @@ int CGuiSession::LoadAll(bool fp_bReport)
     ReportWarnings("(start-up)");
 
     TItemsManager<CVLAResource>* tmp_pStore = tmp_pVLA->m_pResources;
+    const TagRanges tmp_Ranges = m_Options.m_Tags.empty() ? TagRanges{{1, 8}} : m_Options.m_Tags;
     std::set<int> tmp_Tags;
     for (int i = 0; i < tmp_pStore->GetCount(); ++i)
         if (CVLAResource* tmp_pRecord = tmp_pStore->GetItem(i); tmp_pRecord != nullptr)
-            if (tmp_pRecord->GetTag() > 0)
-                tmp_Tags.insert(tmp_pRecord->GetTag());
+            for (const auto& [tmp_iFirst, tmp_iLast] : tmp_Ranges)
+                if (tmp_iFirst <= tmp_pRecord->GetTag() && tmp_pRecord->GetTag() <= tmp_iLast)
+                    tmp_Tags.insert(tmp_pRecord->GetTag());
 
     std::vector<SBoundAction> tmp_Bound;
     for (int tmp_iTag : tmp_Tags)
@@ -182,7 +257,7 @@ int CGuiSession::LoadAll(bool fp_bReport)
             const std::string tmp_strID = tmp_pRecord->GetStrID();
             const std::string& tmp_strType = tmp_pRecord->GetTypeID();
             if (tmp_strType == "GUIDATA" || tmp_strType == "GUISTYLEDATA")
-                CollectActions(tmp_pRecord, tmp_Bound);
+                CollectActions(tmp_pRecord, tmp_strType == "GUISTYLEDATA", tmp_Bound);
             try
             {
                 tmp_pVLA->LoadResourceRecord(tmp_pRecord);
@@ -291,6 +366,12 @@ int VlaGuiMain(const VlaArgs& fp_Args)
             while (std::getline(tmp_List, tmp_strName, ','))
                 if (!tmp_strName.empty())
                     tmp_Options.m_Actions.insert(tmp_strName);
+        }
+        else if (tmp_strArg == "--tags")
+        {
+            if (i + 1 >= fp_Args.size() || !ParseTags(fp_Args[i + 1], tmp_Options.m_Tags))
+                return VlaUsage("gui: --tags needs a list of tags like 1-8,12", "gui");
+            ++i;
         }
         else if (!tmp_strArg.empty() && tmp_strArg[0] == '-')
             return VlaUsage("gui: unknown option '" + tmp_strArg + "'", "gui");
