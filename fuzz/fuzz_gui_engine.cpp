@@ -127,11 +127,9 @@ void GUIFuzzRun(const std::function<void()>& fp_Load)
             tmp_pVLA->SceneEnd();
         });
     // The input ends with what it built freed, so that libFuzzer sees as many frees as
-    // allocations and runs no leak check after every input. A manager registers its three
-    // loaders with the engine, which takes each type once: they go with it.
+    // allocations and runs no leak check after every input. The manager takes its loaders with
+    // it, so the next input's manager registers them again.
     delete GetGUI();
-    for (const char* tmp_pszType : {"GUIDATA", "GUIENUMDATA", "GUISTYLEDATA"})
-        tmp_pVLA->m_LoadResFuncs.erase(tmp_pszType);
     // The script functions of the manager just made replace those of the one before, which
     // stay allocated until the interpreter collects them.
     Guarded([&] { tmp_pVLA->CallScriptFunction("collectgarbage", 0); });
