@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # End to end: the record and completion windows of the real executable, driven like a player with
 # xdotool and judged only by the screen and DATA/qbhs.dat. On a one-tile board: a first record
-# with a name of sixteen W's typed without a click into the box, confirmed by letting go of the
-# mouse over OK while Return goes down; a second, better record in the same run, its name typed
-# again without a click; a slower game and its completion window; then the game started once
-# more on the file those records left.
+# whose name is typed without a click into the box and confirmed by letting go of the mouse over
+# OK while Return goes down; a second, better record in the same run, its name of sixteen W's
+# typed again without a click; a slower game and its completion window; then the game started
+# once more on the file those records left.
 # Usage: record_dialogs_test.sh QUIBBET_BINARY GAME_DATA_DIR [SHOTS_DIR]
 set -euo pipefail
 game=$1
@@ -44,7 +44,7 @@ name, rest = data.split(b"\0", 1)
 assert len(rest) == 4, data
 t = struct.unpack("<f", rest)[0]
 assert math.isfinite(t) and t > 0.1 and round(t * 1000) % 10 != 0, t
-assert sys.argv[2] == "W" and set(name) == {ord("W")} or name.decode() == sys.argv[2], name
+assert name.decode() == sys.argv[2], name
 print("%s %.3f" % (name.decode(), t))
 PY
 }
@@ -72,10 +72,31 @@ pid=$game_pid
 xdotool windowfocus "$game_win"
 sleep 2
 
-# First record, slow enough for the second to beat it; the name typed without touching the box.
-play 2
+# First record, slow enough for the second to beat it, its name typed without touching the box
+# and confirmed by letting go of the mouse over OK in the frame in which Return goes down.
+play 12
 high_score_open || fail "no high-score window"
 [ "$(pixels 220 233 360 36 $yellow)" -gt 40 ] || fail "the high-score window shows no time"
+key shift+b
+key o
+point_at 400 391
+xdotool mousedown 1
+sleep 0.15
+xdotool mouseup 1 keydown Return
+sleep 0.15
+xdotool keyup Return
+sleep 0.5
+# One save, of the real time; the next game runs.
+first=$(record Bo) || fail "first record"
+echo "first record: $first"
+
+# Second record at once, its name again typed without a click: the old name is offered, taken
+# back and replaced by sixteen W's, the widest letter.
+click 315 150
+sleep 0.8
+high_score_open || fail "no second high-score window"
+key BackSpace
+key BackSpace
 for _ in $(seq 1 16); do key shift+w; done
 sleep 0.5
 shot highscore_long_name
@@ -84,37 +105,16 @@ read -r typed spilled < <(python3 "$here/xgrab.py" counts "250 305 300 44 $text"
   "550 305 50 44 $text" | paste -sd' ')
 [ "$typed" -gt 40 ] || fail "the name was not typed ($typed pixels)"
 [ "$spilled" -eq 0 ] || fail "the name runs past its field ($spilled pixels)"
-# OK let go in the frame in which Return goes down: one save of the real time.
-point_at 400 391
-xdotool mousedown 1
-sleep 0.15
-xdotool mouseup 1 keydown Return
-sleep 0.15
-xdotool keyup Return
+key Return
 sleep 0.8
 high_score_open && fail "the high-score window stayed open"
-first=$(record W) || fail "first record"
-echo "first record: $first"
-kill -0 "$pid" 2>/dev/null || fail "the game ended after the first record"
+second=$(record WWWWWWWWWWWWWWWW) || fail "second record"
+echo "second record: $second"
 name_in_panel
 shot main_long_name
 
-# Second record at once: the old name is offered, taken back and replaced without a click.
-click 315 150
-sleep 0.8
-high_score_open || fail "no second high-score window"
-for _ in $(seq 1 16); do key BackSpace; done
-key shift+b
-key o
-sleep 0.3
-shot highscore_second
-key Return
-sleep 0.8
-second=$(record Bo) || fail "second record: the name typed without a click was not taken"
-echo "second record: $second"
-
 # A slower game: the completion window shows its time where the player reads it.
-sleep 2.5
+sleep 6
 click 315 150
 sleep 0.8
 [ "$(pixels 240 209 320 32 4cc2ff)" -gt 40 ] || fail "no completion window"
@@ -122,7 +122,7 @@ sleep 0.8
 shot complete_window
 key Return
 sleep 0.8
-[ "$(record Bo)" = "$second" ] || fail "the record changed after a slower game"
+[ "$(record WWWWWWWWWWWWWWWW)" = "$second" ] || fail "the record changed after a slower game"
 
 key Escape
 for _ in $(seq 1 300); do
