@@ -65,6 +65,9 @@ play() {
   sleep 0.8
 }
 high_score_open() { [ "$(pixels 220 175 360 32 $yellow)" -gt 40 ]; }
+# Waits until a window's title (x y w h colour) stands still: keys typed while a window still
+# slides in do not reach it.
+settled() { [ "$(python3 "$here/xgrab.py" settle "$@" 40)" != unsettled ]; }
 
 start_game
 pid=$game_pid
@@ -75,10 +78,12 @@ sleep 2
 # First record, slow enough for the second to beat it, its name typed without touching the box
 # and confirmed by letting go of the mouse over OK in the frame in which Return goes down.
 play 12
-high_score_open || fail "no high-score window"
+settled 220 175 360 32 $yellow || fail "no high-score window"
 [ "$(pixels 220 233 360 36 $yellow)" -gt 40 ] || fail "the high-score window shows no time"
 key shift+b
 key o
+sleep 0.3
+shot highscore_window
 point_at 400 391
 xdotool mousedown 1
 sleep 0.15
@@ -93,8 +98,7 @@ echo "first record: $first"
 # Second record at once, its name again typed without a click: the old name is offered, taken
 # back and replaced by sixteen W's, the widest letter.
 click 315 150
-sleep 0.8
-high_score_open || fail "no second high-score window"
+settled 220 175 360 32 $yellow || fail "no second high-score window"
 key BackSpace
 key BackSpace
 for _ in $(seq 1 16); do key shift+w; done
@@ -117,7 +121,7 @@ shot main_long_name
 sleep 6
 click 315 150
 sleep 0.8
-[ "$(pixels 240 209 320 32 4cc2ff)" -gt 40 ] || fail "no completion window"
+settled 240 209 320 32 4cc2ff || fail "no completion window"
 [ "$(pixels 240 269 320 36 $yellow)" -gt 40 ] || fail "the completion window shows no time"
 shot complete_window
 key Return
