@@ -98,8 +98,9 @@ assert (width, abs(height), bits) == (800, 600, 24), (width, height, bits)
 PY
 
 click 135 228 # How to play
-sleep 0.8
-[ "$(pixels 300 157 200 32 $accent)" -gt 40 ] || fail "no help window"
+# Waits for the window to stand still: a busy machine draws few frames of its slide-in.
+[ "$(python3 "$here/xgrab.py" settle 300 157 200 32 $accent 40)" != unsettled ] ||
+  fail "no help window"
 shot help_window
 click 400 423 # OK
 sleep 0.8
