@@ -103,8 +103,11 @@ float RoundTime(float fp_fSeconds)
     float tmp_fMs = fp_fSeconds * 1000.0f;
     // Clamped so that a clock left running for weeks cannot overflow the millisecond count
     // (2147483520 is the largest float below 2^31).
-    if (!(tmp_fMs < 2147483520.0f))
-        tmp_fMs = 2147483520.0f;
+    constexpr float kMaxMs = 2147483520.0f;
+    if (!(tmp_fMs < kMaxMs))
+        tmp_fMs = kMaxMs;
+    else if (tmp_fMs < -kMaxMs)
+        tmp_fMs = -kMaxMs;
     int32_t tmp_iMs = static_cast<int32_t>(tmp_fMs);
     if (tmp_iMs % 10 == 0)
         ++tmp_iMs;
