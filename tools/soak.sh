@@ -110,7 +110,7 @@ letter() {
 # tile colour).
 tile_colours=(3ccfb0 ffb547 ff6b6b)
 look() {
-  local rects=("220 194 360 32 ffd76a" "240 221 320 32 4cc2ff" "300 157 200 32 4cc2ff")
+  local rects=("220 175 360 32 ffd76a" "240 209 320 32 4cc2ff" "300 157 200 32 4cc2ff")
   local cell colour counts state
   for cell in 0 1 2 3 4 5; do
     for colour in "${tile_colours[@]}"; do
@@ -193,15 +193,15 @@ settle() {
           # Without a best-result file the next game is a record again.
           if [ $((RANDOM % 2)) -eq 0 ]; then rm -f DATA/qbhs.dat; fi
         fi
-        if [ $((RANDOM % 2)) -eq 0 ]; then click 400 357 0.3; else key Return; fi ;;
+        if [ $((RANDOM % 2)) -eq 0 ]; then click 400 371 0.3; else key Return; fi ;;
       record)
         if [ -z "$counted" ]; then
           counted=1 games=$((games + 1)) before=$(record_state)
         fi
-        click 400 292 0.3 # the name box
+        click 400 327 0.3 # the name box
         for n in $(seq 1 $((RANDOM % 3))); do key BackSpace; done
         for n in $(seq 1 $((1 + RANDOM % 6))); do letter; done
-        if [ $((RANDOM % 2)) -eq 0 ]; then click 400 372 0.3; else key Return; fi ;;
+        if [ $((RANDOM % 2)) -eq 0 ]; then click 400 391 0.3; else key Return; fi ;;
     esac
     sleep 0.8
   done

@@ -322,7 +322,9 @@ void CGUIButton::Update(float fp_fParentX, float fp_fParentY, float, float, floa
         }
         UpdateState();
         // Released over the active rectangle: the press event.
-        if (m_iState == GUIBTN_SELECTED && m_iPrevState == GUIBTN_PRESSED && !m_bHolding)
+        const bool tmp_bReleased =
+            m_iState == GUIBTN_SELECTED && m_iPrevState == GUIBTN_PRESSED && !m_bHolding;
+        if (tmp_bReleased)
         {
             PlayElementSound(m_iSndPress);
             if (m_OnPress.IsSet())
@@ -331,7 +333,10 @@ void CGUIButton::Update(float fp_fParentX, float fp_fParentY, float, float, floa
         FireHoldEvent();
         FireClickEvent();
         FireEnterLeaveEvents();
-        FireHotKeyEvent();
+        // A release and the hot key in the same update are one activation of the button: its
+        // command runs once (data bind both to the same action).
+        if (!tmp_bReleased)
+            FireHotKeyEvent();
         m_iPrevState = m_iState;
     }
     const GUIRECT* const tmp_Colors[4] = {&m_ChildsColorNormal, &m_ChildsColorDisabled,

@@ -110,7 +110,7 @@ void FillBoard()
 
     g_iNextNumber = 1;
     g_bGameStarted = true;
-    g_fElapsedTime = 0.0f;
+    g_dElapsedTime = 0.0;
     g_iGameState = kStatePlaying;
     g_pGUI->SetElementParam("TILE_MW_TIME", kParamVisible, CGUIValue(true));
 }

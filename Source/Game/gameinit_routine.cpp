@@ -10,6 +10,7 @@
 #include "Game/screens.h"
 #include "Platform/plat_sys.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 CVelora* g_pVLA = nullptr;
@@ -43,6 +44,34 @@ constexpr int kMusicFade = 3000;
 constexpr int kParamCoords = 2;
 constexpr int kParamText = 53;
 constexpr int kCommandShow = 1;
+
+// The board area's "coords" are the board's left, top, cell width and cell height.
+void ReadBoardGeometry()
+{
+    CGUIValue tmp_Coords;
+    g_pGUI->GetElementParam("FLX_MW_GAMEBOARD", kParamCoords, tmp_Coords);
+    const GUIRECT& tmp_Rect = tmp_Coords.GetRect();
+    g_BoardGeometry = {tmp_Rect.x, tmp_Rect.y, tmp_Rect.w, tmp_Rect.h};
+}
+
+// At least one column and row, a cell count that fits an int, and every tile on the screen,
+// where it can be clicked, at least a pixel wide and high (which also bounds the number of
+// tiles by the screen's pixels).
+bool IsBoardSizeValid()
+{
+    const int32_t tmp_iSizeX = g_xvSizeX.m_iValue;
+    const int32_t tmp_iSizeY = g_xvSizeY.m_iValue;
+    if (tmp_iSizeX < 1 || tmp_iSizeY < 1 ||
+        static_cast<int64_t>(tmp_iSizeX) * tmp_iSizeY > INT32_MAX)
+        return false;
+    const BoardGeometry& g = g_BoardGeometry;
+    const double tmp_dRight =
+        static_cast<double>(g.m_fLeft) + static_cast<double>(tmp_iSizeX) * g.m_fCellWidth;
+    const double tmp_dBottom =
+        static_cast<double>(g.m_fTop) + static_cast<double>(tmp_iSizeY) * g.m_fCellHeight;
+    return g.m_fCellWidth >= 1.0f && g.m_fCellHeight >= 1.0f && g.m_fLeft >= 0.0f &&
+           g.m_fTop >= 0.0f && tmp_dRight <= kScreenWidth && tmp_dBottom <= kScreenHeight;
+}
 } // namespace
 
 void Engine_InitResourcesSubsystem()
@@ -92,7 +121,8 @@ void GameModInit()
         g_pVLA->LoadResources(tmp_iTag);
     if (g_xvGameID.m_iValue != kGameID)
         ThrowGame("Error in GameModInit: invalid resource ID!");
-    if (g_xvSizeX.m_iValue < 1 || g_xvSizeY.m_iValue < 1)
+    ReadBoardGeometry();
+    if (!IsBoardSizeValid())
         ThrowGame("Error in GameModInit(): invalid array size!");
     std::srand(PlatGetTickCount());
     SetupGameScreen();
@@ -102,11 +132,9 @@ void GameModInit()
 void SetupGameScreen()
 {
     Checkpoint(kFileID);
-    CGUIValue tmp_Coords;
-    g_pGUI->GetElementParam("FLX_MW_GAMEBOARD", kParamCoords, tmp_Coords);
-    const GUIRECT& tmp_Rect = tmp_Coords.GetRect();
-    g_BoardGeometry = {tmp_Rect.x, tmp_Rect.y, tmp_Rect.w, tmp_Rect.h};
+    ReadBoardGeometry();
     g_pVLA->PlayMusic("MUS_GAME", true, kMusicFade);
-    g_pGUI->SetElementParam("L_MW_TIME_TIME", kParamText, CGUIValue(TimeToText(g_fElapsedTime)));
+    g_pGUI->SetElementParam("L_MW_TIME_TIME", kParamText,
+                            CGUIValue(TimeToText(static_cast<float>(g_dElapsedTime))));
     ShowBestResult();
 }

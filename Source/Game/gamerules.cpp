@@ -7,14 +7,13 @@
 #include "Game/gameinit_routine.h"
 #include "Game/highscore.h"
 
-#include <algorithm>
 #include <cstdio>
 
 int32_t g_iGameState = kStateNoGame;
 bool g_bGameStarted = false;
 int32_t g_iNextNumber = 0;
 int32_t g_iTotal = 0;
-float g_fElapsedTime = 0.0f;
+double g_dElapsedTime = 0.0;
 float g_fCursorX = 100.0f;
 float g_fCursorY = 100.0f;
 bool g_bShowFrameRate = false;
@@ -44,7 +43,7 @@ void StartNewGame()
     ClearBoard();
     ShowBestResult();
     FillBoard();
-    ShowClock(RoundTime(g_fElapsedTime));
+    ShowClock(RoundTime(static_cast<float>(g_dElapsedTime)));
 }
 
 void HandleClick()
@@ -81,20 +80,35 @@ bool IsSolved()
 void FinishGame()
 {
     Checkpoint(kFileID);
-    g_fElapsedTime = RoundTime(g_fElapsedTime);
+    const float tmp_fFinished = RoundTime(static_cast<float>(g_dElapsedTime));
+    g_dElapsedTime = tmp_fFinished;
+    // The dialogs show the finished time themselves: the clock is under their dimmed layer.
+    const CGUIValue tmp_Text(TimeToText(tmp_fFinished));
     g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", kCommandDisable, 0.0f);
-    if (g_fBestTime > g_fElapsedTime)
+    if (g_fBestTime > tmp_fFinished)
+    {
+        g_pGUI->SetElementParam("L_HS_TIME", kParamText, tmp_Text);
         g_pGUI->ExecuteElementCommand("WND_DTP_HIGHSCORE", kCommandShow, 0.0f);
+    }
     else
+    {
+        g_pGUI->SetElementParam("L_CMP_TIME", kParamText, tmp_Text);
         g_pGUI->ExecuteElementCommand("WND_DTP_COMPLETE", kCommandShow, 0.0f);
+    }
 }
 
 float RoundTime(float fp_fSeconds)
 {
     Checkpoint(kRoundingFileID);
-    // Clamped so that a clock left running for weeks cannot overflow the millisecond count.
-    const double tmp_dMs = std::min(static_cast<double>(fp_fSeconds) * 1000.0, 2147483640.0);
-    int32_t tmp_iMs = static_cast<int32_t>(tmp_dMs);
+    float tmp_fMs = fp_fSeconds * 1000.0f;
+    // Clamped so that a clock left running for weeks cannot overflow the millisecond count
+    // (2147483520 is the largest float below 2^31).
+    constexpr float kMaxMs = 2147483520.0f;
+    if (!(tmp_fMs < kMaxMs))
+        tmp_fMs = kMaxMs;
+    else if (tmp_fMs < -kMaxMs)
+        tmp_fMs = -kMaxMs;
+    int32_t tmp_iMs = static_cast<int32_t>(tmp_fMs);
     if (tmp_iMs % 10 == 0)
         ++tmp_iMs;
     // The nearest single to the rounded value: 42501 ms is the float 42.501.
@@ -135,8 +149,8 @@ bool GameFrame()
     const float tmp_fDelta = g_pVLA->TimerGetDelta();
     if (g_iGameState != kStateNoGame && g_iGameState != kStateDialog)
     {
-        g_fElapsedTime += tmp_fDelta;
-        ShowClock(RoundTime(g_fElapsedTime));
+        g_dElapsedTime += tmp_fDelta;
+        ShowClock(RoundTime(static_cast<float>(g_dElapsedTime)));
     }
     HandleClick();
     g_pGUI->Update();

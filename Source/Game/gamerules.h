@@ -14,8 +14,10 @@ extern int32_t g_iGameState;  // 4 at start
 extern bool g_bGameStarted;   // set by the first board filling, never cleared
 extern int32_t g_iNextNumber; // the number the player must click next
 extern int32_t g_iTotal;      // tiles of the current game
-extern float g_fElapsedTime;  // the game clock in seconds
-extern float g_fCursorX;      // where the game cursor is drawn
+// The game clock in seconds, added up in double precision: single-precision sums of frame times
+// drift by milliseconds within minutes. It is converted to a float where it is shown or stored.
+extern double g_dElapsedTime;
+extern float g_fCursorX; // where the game cursor is drawn
 extern float g_fCursorY;
 extern bool g_bShowFrameRate; // toggled with F2
 
@@ -28,7 +30,9 @@ void HandleClick();
 bool IsSolved();
 // Stops the clock at its rounded value and opens the high-score or the completion window.
 void FinishGame();
-// The clock's rounding: whole milliseconds, never ending in 0.
+// The clock's rounding: whole milliseconds, never ending in 0. The milliseconds are t * 1000
+// in single precision, truncated: a time stored just below its decimal value (36.48 is the
+// float 36.4799995...) counts as that value.
 float RoundTime(float fp_fSeconds);
 // General format, six significant digits ("0.001", "12.341", "1234.57", "100000").
 std::string TimeToText(float fp_fSeconds);

@@ -5,7 +5,9 @@
 #include "CVeloraGUI/vlagui_main.h"
 #include "Game/gameinit_routine.h"
 #include "Game/gamerules.h"
+#include "Game/screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,9 @@ constexpr int kParamText = 53;
 constexpr int kCommandShow = 1;
 constexpr int kCommandHide = 2;
 constexpr float kNoRecordTime = 100000.0f;
+constexpr int kParamFontScale = 50;
+// A long name is shrunk to no less than this share of the label's own size.
+constexpr float kMinNameScale = 0.6f;
 
 void PutFloatLE(std::string& fp_strOut, float fp_fValue)
 {
@@ -30,6 +35,12 @@ void PutFloatLE(std::string& fp_strOut, float fp_fValue)
     std::memcpy(&tmp_uiBits, &fp_fValue, sizeof(tmp_uiBits));
     for (int i = 0; i < 4; ++i)
         fp_strOut.push_back(static_cast<char>((tmp_uiBits >> (8 * i)) & 0xFF));
+}
+
+// A record time is a finite number of seconds above 0 (+inf would make every game a record).
+bool IsValidTime(float fp_fSeconds)
+{
+    return std::isfinite(fp_fSeconds) && fp_fSeconds > 0.0f;
 }
 
 float GetFloatLE(const unsigned char* fp_pBytes)
@@ -40,6 +51,41 @@ float GetFloatLE(const unsigned char* fp_pBytes)
     float tmp_fValue = 0.0f;
     std::memcpy(&tmp_fValue, &tmp_uiBits, sizeof(tmp_fValue));
     return tmp_fValue;
+}
+
+// The label's own font scale, before any name was fitted into it.
+float g_fNameScale = 0.0f;
+
+// The whole name inside the record panel: scaled down as far as a readable size, and beyond
+// that cut with an ellipsis.
+void ShowBestName()
+{
+    constexpr const char* kLabel = "L_MW_BESTRESULT_NAME";
+    const LabelFont tmp_Font = GetLabelFont(kLabel);
+    if (g_fNameScale <= 0.0f)
+        g_fNameScale = tmp_Font.m_fScale;
+    std::string tmp_strName = g_strBestName;
+    float tmp_fScale = g_fNameScale;
+    const float tmp_fWidth = tmp_Font.m_fWidth;
+    if (tmp_Font.m_iFont >= 0 && tmp_Font.TextWidth(tmp_strName, tmp_fScale) > tmp_fWidth)
+    {
+        const float tmp_fMinScale = g_fNameScale * kMinNameScale;
+        tmp_fScale = std::max(tmp_fMinScale, tmp_fScale * tmp_fWidth /
+                                                 tmp_Font.TextWidth(tmp_strName, tmp_fScale));
+        // Glyph widths are whole pixels at every scale: step down until the name fits.
+        while (tmp_fScale > tmp_fMinScale &&
+               tmp_Font.TextWidth(tmp_strName, tmp_fScale) > tmp_fWidth)
+            tmp_fScale = std::max(tmp_fMinScale, tmp_fScale - 0.01f * g_fNameScale);
+        if (tmp_Font.TextWidth(tmp_strName, tmp_fScale) > tmp_fWidth)
+        {
+            while (!tmp_strName.empty() &&
+                   tmp_Font.TextWidth(tmp_strName + "...", tmp_fScale) > tmp_fWidth)
+                tmp_strName.pop_back();
+            tmp_strName += "...";
+        }
+    }
+    g_pGUI->SetElementParam(kLabel, kParamFontScale, CGUIValue(tmp_fScale));
+    g_pGUI->SetElementParam(kLabel, kParamText, CGUIValue(tmp_strName));
 }
 } // namespace
 
@@ -74,7 +120,7 @@ bool LoadFile()
     const size_t tmp_uiRead = std::fread(tmp_aTime, 1, sizeof(tmp_aTime), tmp_pFile);
     std::fclose(tmp_pFile);
     const float tmp_fTime = tmp_uiRead == sizeof(tmp_aTime) ? GetFloatLE(tmp_aTime) : 0.0f;
-    if (!(tmp_fTime > 0.0f))
+    if (!IsValidTime(tmp_fTime))
         ThrowGame("Error in LoadFile: Invalid count time!");
     g_fBestTime = tmp_fTime;
     return true;
@@ -83,6 +129,12 @@ bool LoadFile()
 void SaveFile()
 {
     Checkpoint(kFileID);
+    // What the next start could not read back is never written: the player would be locked
+    // out until the file is deleted.
+    if (g_strBestName.empty() || g_strBestName.find('\0') != std::string::npos)
+        ThrowGame("Error in SaveFile: Invalid player name!");
+    if (!IsValidTime(g_fBestTime))
+        ThrowGame("Error in SaveFile: Invalid count time!");
     std::string tmp_strBytes = g_strBestName;
     tmp_strBytes.push_back('\0');
     PutFloatLE(tmp_strBytes, g_fBestTime);
@@ -113,6 +165,6 @@ void ShowBestResult()
         return;
     }
     g_pGUI->ExecuteElementCommand("TILE_MW_BESTRESULT", kCommandShow, 0.0f);
-    g_pGUI->SetElementParam("L_MW_BESTRESULT_NAME", kParamText, CGUIValue(g_strBestName));
+    ShowBestName();
     g_pGUI->SetElementParam("L_MW_BESTRESULT_TIME", kParamText, CGUIValue(TimeToText(g_fBestTime)));
 }

@@ -14,7 +14,12 @@
 namespace
 {
 constexpr int kFileID = 1015;
+constexpr int kParamCoords = 2;
+constexpr int kParamFont = 46;
+constexpr int kParamFontScale = 50;
+constexpr int kParamFontShiftX = 51;
 constexpr int kParamText = 53;
+constexpr int kParamCaret = 59;
 constexpr int kCommandShow = 1;
 constexpr int kCommandHide = 2;
 constexpr int kCommandEnable = 3;
@@ -34,6 +39,37 @@ void UpdateNameOK()
                                   NameBoxText().empty() ? kCommandDisable : kCommandEnable, 0.0f);
 }
 
+CGUIValue ParamOf(const char* fp_pszID, int fp_iParam)
+{
+    CGUIValue tmp_Value;
+    g_pGUI->GetElementParam(fp_pszID, fp_iParam, tmp_Value);
+    return tmp_Value;
+}
+
+// The name box takes only what it can show: the name and the caret inside its width.
+void FitNameToBox()
+{
+    const LabelFont tmp_Font = GetLabelFont("TBX_HS_NAME");
+    if (tmp_Font.m_iFont < 0)
+        return;
+    const std::string tmp_strCaret = ParamOf("TBX_HS_NAME", kParamCaret).GetString();
+    std::string tmp_strName = NameBoxText();
+    const size_t tmp_uiLength = tmp_strName.size();
+    while (!tmp_strName.empty() &&
+           tmp_Font.TextWidth(tmp_strName + tmp_strCaret, tmp_Font.m_fScale) > tmp_Font.m_fWidth)
+        tmp_strName.pop_back();
+    if (tmp_strName.size() != tmp_uiLength)
+        g_pGUI->SetElementParam("TBX_HS_NAME", kParamText, CGUIValue(tmp_strName));
+}
+
+// A dialog's OK acts only while its dialog is open and unanswered: an OK reached twice by one
+// gesture, or once more while its window fades out, finds the next game running and does
+// nothing (a second save would record the new game's clock, 0).
+bool IsDialogPending()
+{
+    return g_iGameState == kStateDialog;
+}
+
 // Closes a dialog window and gives the main window back to the player.
 void CloseDialog(const char* fp_pszWindow)
 {
@@ -41,6 +77,21 @@ void CloseDialog(const char* fp_pszWindow)
     g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", kCommandEnable, 0.0f);
 }
 } // namespace
+
+float LabelFont::TextWidth(const std::string& fp_strText, float fp_fScale) const
+{
+    return g_pVLA->FontGetStringWidth(fp_strText.c_str(), m_iFont, fp_fScale, m_fShiftX);
+}
+
+LabelFont GetLabelFont(const char* fp_pszID)
+{
+    LabelFont tmp_Font;
+    tmp_Font.m_iFont = static_cast<int>(ParamOf(fp_pszID, kParamFont).GetFloat());
+    tmp_Font.m_fScale = ParamOf(fp_pszID, kParamFontScale).GetFloat();
+    tmp_Font.m_fShiftX = ParamOf(fp_pszID, kParamFontShiftX).GetFloat();
+    tmp_Font.m_fWidth = ParamOf(fp_pszID, kParamCoords).GetRect().w;
+    return tmp_Font;
+}
 
 void RegisterGameActions()
 {
@@ -98,6 +149,8 @@ void OnDialogShow()
 void OnCompleteOKPressed()
 {
     Checkpoint(kFileID);
+    if (!IsDialogPending())
+        return;
     CloseDialog("WND_DTP_COMPLETE");
     StartNewGame();
 }
@@ -106,12 +159,17 @@ void OnHighScoreShow()
 {
     Checkpoint(kFileID);
     UpdateNameOK();
+    // Ready for typing at every record, not only while the box still has the keyboard from
+    // the data: a click elsewhere or Enter at the last record took it away.
+    g_pGUI->ExecuteElementCommand("TBX_HS_NAME", kCommandEnable, 0.0f);
     g_iGameState = kStateDialog;
 }
 
 void OnHighScoreOKPressed()
 {
     Checkpoint(kFileID);
+    if (!IsDialogPending())
+        return;
     // An empty name would make the saved file unreadable at the next start: the window stays
     // open until the box holds a name, whatever edit reached the box in this frame.
     const std::string tmp_strName = NameBoxText();
@@ -122,7 +180,7 @@ void OnHighScoreOKPressed()
     }
     CloseDialog("WND_DTP_HIGHSCORE");
     g_strBestName = tmp_strName;
-    g_fBestTime = g_fElapsedTime;
+    g_fBestTime = static_cast<float>(g_dElapsedTime);
     SaveFile();
     StartNewGame();
 }
@@ -130,12 +188,15 @@ void OnHighScoreOKPressed()
 void OnNameInput()
 {
     Checkpoint(kFileID);
+    FitNameToBox();
     UpdateNameOK();
 }
 
 void OnHelpOKPressed()
 {
     Checkpoint(kFileID);
+    if (!IsDialogPending())
+        return;
     CloseDialog("WND_DTP_HELP");
     g_iGameState = g_bGameStarted ? kStatePlaying : kStateNoGame;
 }

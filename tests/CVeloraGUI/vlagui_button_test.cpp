@@ -386,6 +386,38 @@ TEST_F(ButtonTest, HotKeyFiresWithItsSoundWherever)
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"hotkey"});
 }
 
+TEST_F(ButtonTest, AReleaseAndTheHotKeyInOneUpdateActivateTheButtonOnce)
+{
+    StartButton();
+    m_pGUI->SetElementParam("B", "hotkey", CGUIValue("RETURN"));
+    struct Row
+    {
+        const char* m_pszName;
+        bool m_bKeyWithRelease; // the key goes down in the release frame, else one frame later
+        std::vector<std::string> m_Want;
+    };
+    const Row tmp_Rows[] = {
+        {"same update", true, {"press"}},
+        {"next update", false, {"press", "hotkey"}},
+    };
+    for (const Row& tmp_Row : tmp_Rows)
+    {
+        SCOPED_TRACE(tmp_Row.m_pszName);
+        SetMouse(120, 105);
+        SetButton(1, true);
+        Frame();
+        TakeEvents();
+        SetButton(1, false);
+        SetKey(28, tmp_Row.m_bKeyWithRelease);
+        Frame();
+        SetKey(28, true);
+        Frame();
+        SetKey(28, false);
+        Frame();
+        EXPECT_EQ(TakeEvents(), tmp_Row.m_Want);
+    }
+}
+
 TEST_F(ButtonTest, TransitionSoundsPlayOnlyRealSoundsWhileEnabled)
 {
     // No sound is loaded: playing the iID 5 fails with the sound store's error, which shows

@@ -109,7 +109,7 @@ TEST_F(GameTest, FillBoardPlacesEveryTileAtItsCellAndResetsTheGame)
 {
     StartGame(GameSettings{4, 4, 3});
     g_iNextNumber = 7;
-    g_fElapsedTime = 12.0f;
+    g_dElapsedTime = 12.0f;
     FillBoard();
     std::set<int> tmp_Numbers;
     for (int x = 0; x < 4; ++x)
@@ -127,7 +127,7 @@ TEST_F(GameTest, FillBoardPlacesEveryTileAtItsCellAndResetsTheGame)
     EXPECT_EQ(*tmp_Numbers.begin(), 1);
     EXPECT_EQ(*tmp_Numbers.rbegin(), 12);
     EXPECT_EQ(g_iNextNumber, 1);
-    EXPECT_EQ(g_fElapsedTime, 0.0f);
+    EXPECT_EQ(g_dElapsedTime, 0.0f);
     EXPECT_EQ(g_iGameState, kStatePlaying);
     EXPECT_TRUE(g_bGameStarted);
     EXPECT_TRUE(Element("TILE_MW_TIME")->m_bVisible);
@@ -241,4 +241,17 @@ TEST_F(GameTest, RemoveClickedTilesDeletesOnlyClickedTilesWhilePlaying)
     ClearBoard();
     EXPECT_EQ(TilesOnBoard(), 0);
     EXPECT_TRUE(g_Board.IsAllocated()); // the allocation stays until the next filling
+}
+
+TEST_F(GameTest, TheLargestBoardThatFitsTheScreenIsPlayable)
+{
+    // The test board starts at (100, 50) with 40 x 30 cells: 17 x 18 reach (780, 590).
+    StartGame(GameSettings{4, 17, 18});
+    StartNewGame();
+    EXPECT_EQ(TilesOnBoard(), 17 * 18);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(TileCentre(1, x, y));
+    ClickAt(x, y);
+    EXPECT_EQ(g_iNextNumber, 2);
 }

@@ -27,8 +27,8 @@ const char* const kTestGUI = R"(<desktop>
       <label id="L_MW_TIME_TIME" coords="0 0 80 30" font="FNT_FONT1" visible="1" enabled="1"/>
     </tile>
     <tile id="TILE_MW_BESTRESULT" coords="10 170 80 60" enabled="1">
-      <label id="L_MW_BESTRESULT_NAME" coords="0 0 80 30" font="FNT_FONT1" visible="1"
-        enabled="1"/>
+      <label id="L_MW_BESTRESULT_NAME" coords="0 0 160 20" font="FNT_FONT1" font_scale="0.65"
+        alignment="2" visible="1" enabled="1"/>
       <label id="L_MW_BESTRESULT_TIME" coords="0 30 80 30" font="FNT_FONT1" visible="1"
         enabled="1"/>
     </tile>
@@ -37,6 +37,7 @@ const char* const kTestGUI = R"(<desktop>
   </window>
   <window id="WND_DTP_COMPLETE" coords="0 0 200 100" location_shown="300 250"
     on_show="WND_DTP_COMPLETE_ONSHOW" enabled="1">
+    <label id="L_CMP_TIME" coords="0 20 200 30" font="FNT_FONT1" visible="1" enabled="1"/>
     <button id="BTN_CMP_OK" coords="60 60 80 30" on_press="BTN_CMP_OK_ONPRESS" visible="1"
       enabled="1"/>
   </window>
@@ -44,8 +45,9 @@ const char* const kTestGUI = R"(<desktop>
     on_show="WND_DTP_HIGHSCORE_ONSHOW" enabled="1">
     <textbox id="TBX_HS_NAME" coords="10 10 180 30" font="FNT_FONT1" maxchars="16"
       on_input="TBX_HS_NAME_ONINPUT" visible="1"/>
-    <button id="BTN_HS_OK" coords="60 60 80 30" on_press="BTN_HS_OK_ONPRESS" visible="1"
-      enabled="1"/>
+    <label id="L_HS_TIME" coords="0 40 200 20" font="FNT_FONT1" visible="1" enabled="1"/>
+    <button id="BTN_HS_OK" coords="60 60 80 30" on_press="BTN_HS_OK_ONPRESS" hotkey="RETURN"
+      on_hotkey="BTN_HS_OK_ONPRESS" visible="1" enabled="1"/>
   </window>
   <window id="WND_DTP_HELP" coords="0 0 200 100" location_shown="300 250"
     on_show="WND_DTP_HELP_ONSHOW" enabled="1">

@@ -28,6 +28,12 @@ TEST(GameRulesTest, RoundTimeAndTimeToText)
         {9.9999f, "9.999", "9.9999"},
         {0.00001f, "0.001", "1e-05"},
         {1234567.0f, "1.23457e+06", "1.23457e+06"},
+        // Stored just below their decimal value: t * 1000 in single precision is that value.
+        {36.48f, "36.481", "36.48"},
+        {4.35f, "4.351", "4.35"},
+        // Just above it.
+        {36.49f, "36.491", "36.49"},
+        {4.36f, "4.361", "4.36"},
     };
     for (const Row& tmp_Row : tmp_Rows)
     {
@@ -54,12 +60,12 @@ TEST_F(GameTest, StartUpShowsTheClockAtZeroAndWaitsForStart)
     EXPECT_EQ(g_BoardGeometry.m_fCellWidth, kTestCellW);
     EXPECT_EQ(g_BoardGeometry.m_fCellHeight, kTestCellH);
     Step(0.5f);
-    EXPECT_EQ(g_fElapsedTime, 0.0f); // no game: the clock does not run
+    EXPECT_EQ(g_dElapsedTime, 0.0f); // no game: the clock does not run
     StartNewGame();
     EXPECT_EQ(TextOf("L_MW_TIME_TIME"), "0.001");
     Step(0.25f);
     Step(0.25f);
-    EXPECT_EQ(g_fElapsedTime, 0.5f);
+    EXPECT_EQ(g_dElapsedTime, 0.5f);
     EXPECT_EQ(TextOf("L_MW_TIME_TIME"), "0.501");
 }
 
@@ -204,7 +210,7 @@ TEST_F(GameTest, AOneTileGameEndsInTheFrameOfItsClick)
     EXPECT_EQ(TilesOnBoard(), 0);
     EXPECT_TRUE(IsSolved());
     EXPECT_EQ(g_iGameState, kStateDialog);
-    EXPECT_EQ(g_fElapsedTime, RoundTime(1.5001f));
+    EXPECT_EQ(g_dElapsedTime, RoundTime(1.5001f));
     EXPECT_EQ(TextOf("L_MW_TIME_TIME"), "1.501");
     EXPECT_FALSE(Element("WND_DTP_MAINWINDOW")->m_bEnabled);
     // No record yet: the high-score window.
@@ -220,6 +226,8 @@ struct FinishRow
     float m_fBest;    // in the best-result file
     float m_fElapsed; // the clock before rounding
     const char* m_pszWindow;
+    const char* m_pszTimeLabel; // where the window shows the finished time
+    const char* m_pszShown;
 };
 
 class GameFinishTest : public GameTest, public ::testing::WithParamInterface<FinishRow>
@@ -232,7 +240,7 @@ TEST_P(GameFinishTest, FinishingDecidesBetweenRecordAndCompletion)
     WriteBestResultFile(BestResultBytes("Bob", tmp_Row.m_fBest));
     StartGame(GameSettings{4, 1, 1});
     StartNewGame();
-    g_fElapsedTime = tmp_Row.m_fElapsed;
+    g_dElapsedTime = tmp_Row.m_fElapsed;
     SetMouse(static_cast<int>(kTestLeft + 1), static_cast<int>(kTestTop + 1));
     SetButton(1, true);
     Step(0.0f);
@@ -244,14 +252,34 @@ TEST_P(GameFinishTest, FinishingDecidesBetweenRecordAndCompletion)
                                    ? "WND_DTP_HIGHSCORE"
                                    : "WND_DTP_COMPLETE";
     EXPECT_FALSE(Element(tmp_pszOther)->m_bEffVisible);
+    EXPECT_EQ(TextOf(tmp_Row.m_pszTimeLabel), tmp_Row.m_pszShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BestTimes, GameFinishTest,
-    ::testing::Values(FinishRow{30.0f, 30.0015f, "WND_DTP_COMPLETE"},   // 30.001: slower
-                      FinishRow{30.0f, 29.9995f, "WND_DTP_HIGHSCORE"},  // 29.999: a record
-                      FinishRow{30.001f, 30.0004f, "WND_DTP_COMPLETE"}, // equal: no record
-                      FinishRow{100000.0f, 99999.0f, "WND_DTP_HIGHSCORE"}));
+    ::testing::Values(
+        FinishRow{30.0f, 30.0015f, "WND_DTP_COMPLETE", "L_CMP_TIME", "30.001"},   // slower
+        FinishRow{30.0f, 29.9995f, "WND_DTP_HIGHSCORE", "L_HS_TIME", "29.999"},   // a record
+        FinishRow{30.001f, 30.0004f, "WND_DTP_COMPLETE", "L_CMP_TIME", "30.001"}, // equal
+        FinishRow{100000.0f, 99999.0f, "WND_DTP_HIGHSCORE", "L_HS_TIME", "99999"}));
+
+TEST_F(GameTest, TheClockKeepsTimeOverTwoMinutesOfFastFrames)
+{
+    StartGame(GameSettings{4, 3, 2});
+    for (const int tmp_iRate : {60, 144})
+    {
+        SCOPED_TRACE(tmp_iRate);
+        StartNewGame();
+        const float tmp_fFrame = 1.0f / static_cast<float>(tmp_iRate);
+        const int tmp_iFrames = 120 * tmp_iRate;
+        for (int i = 0; i < tmp_iFrames; ++i)
+            Step(tmp_fFrame);
+        const double tmp_dExact = tmp_iFrames * static_cast<double>(tmp_fFrame);
+        // Far below the clock's millisecond (single-precision sums are off by 8 to 30 ms).
+        EXPECT_NEAR(g_dElapsedTime, tmp_dExact, 1e-6);
+        EXPECT_EQ(TextOf("L_MW_TIME_TIME"), TimeToText(RoundTime(static_cast<float>(tmp_dExact))));
+    }
+}
 
 TEST_F(GameTest, F9AsksForAScreenshotOncePerPress)
 {

@@ -40,6 +40,7 @@ TEST_F(GameTest, LoadFileRows)
         float m_fBestTime;
     };
     const float tmp_fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float tmp_fInf = std::numeric_limits<float>::infinity();
     const Row tmp_Rows[] = {
         {"Bob 30", BestResultBytes("Bob", 30.0f), "", "Bob", 30.0f},
         {"extra bytes ignored", BestResultBytes("Bob", 30.0f) + "xyz", "", "Bob", 30.0f},
@@ -51,6 +52,8 @@ TEST_F(GameTest, LoadFileRows)
         {"negative zero", BestResultBytes("Bob", -0.0f), kBadTime, "", 0},
         {"negative time", BestResultBytes("Bob", -3.5f), kBadTime, "", 0},
         {"not a number", BestResultBytes("Bob", tmp_fNaN), kBadTime, "", 0},
+        {"infinite time", BestResultBytes("Bob", tmp_fInf), kBadTime, "", 0},
+        {"negative infinite time", BestResultBytes("Bob", -tmp_fInf), kBadTime, "", 0},
         {"empty name", BestResultBytes("", 30.0f), kBadName, "", 0},
         {"empty file", "", kBadName, "", 0},
     };
@@ -105,6 +108,80 @@ TEST_F(GameTest, AFailedSaveRaisesAndKeepsTheOldRecord)
     EXPECT_EQ(ReadFile("DATA/qbhs.dat"), tmp_strOld);
 }
 
+TEST_F(GameTest, SaveFileRefusesWhatLoadFileWouldRefuseAndKeepsTheOldRecord)
+{
+    StartGame();
+    const std::string tmp_strOld = BestResultBytes("Bob", 30.0f);
+    struct Row
+    {
+        std::string m_strName;
+        float m_fTime;
+        const char* m_pszError;
+    };
+    const Row tmp_Rows[] = {
+        {"", 12.0f, "Error in SaveFile: Invalid player name!"},
+        {std::string("A\0B", 3), 12.0f, "Error in SaveFile: Invalid player name!"},
+        {"Ann", 0.0f, "Error in SaveFile: Invalid count time!"},
+        {"Ann", -1.5f, "Error in SaveFile: Invalid count time!"},
+        {"Ann", std::numeric_limits<float>::infinity(), "Error in SaveFile: Invalid count time!"},
+        {"Ann", std::numeric_limits<float>::quiet_NaN(), "Error in SaveFile: Invalid count time!"},
+    };
+    for (const Row& tmp_Row : tmp_Rows)
+    {
+        SCOPED_TRACE(tmp_Row.m_pszError + std::string(" ") + std::to_string(tmp_Row.m_fTime));
+        WriteBestResultFile(tmp_strOld);
+        g_strBestName = tmp_Row.m_strName;
+        g_fBestTime = tmp_Row.m_fTime;
+        EXPECT_EQ(ErrorOf([] { SaveFile(); }), tmp_Row.m_pszError);
+        EXPECT_EQ(ErrorTypeOf([] { SaveFile(); }), EHS_GAME);
+        EXPECT_EQ(ReadFile("DATA/qbhs.dat"), tmp_strOld);
+        EXPECT_FALSE(FileExists("DATA/qbhs.dat.tmp"));
+    }
+}
+
+TEST_F(GameTest, TheRecordPanelShowsALongNameInsideItself)
+{
+    StartGame();
+    const LabelFont tmp_Font = GetLabelFont("L_MW_BESTRESULT_NAME");
+    const float tmp_fOwnScale = tmp_Font.m_fScale;
+    const std::string tmp_strWide(16, 'W');
+    struct Row
+    {
+        const char* m_pszCase;
+        std::string m_strName;
+        bool m_bShrunk; // drawn smaller than the label's own size
+        bool m_bCut;    // cut with an ellipsis
+    };
+    const Row tmp_Rows[] = {
+        {"sixteen W", tmp_strWide, true, false},
+        {"short after long", "Bob", false, false},
+        {"far too long", std::string(60, 'M'), true, true},
+        {"sixteen W again", tmp_strWide, true, false},
+    };
+    for (const Row& tmp_Row : tmp_Rows)
+    {
+        SCOPED_TRACE(tmp_Row.m_pszCase);
+        // Wider than the label at its own size, unless it is the short name.
+        EXPECT_EQ(tmp_Font.TextWidth(tmp_Row.m_strName, tmp_fOwnScale) > tmp_Font.m_fWidth,
+                  tmp_Row.m_bShrunk);
+        WriteBestResultFile(BestResultBytes(tmp_Row.m_strName, 30.0f));
+        ShowBestResult();
+        const std::string tmp_strShown = TextOf("L_MW_BESTRESULT_NAME");
+        const LabelFont tmp_Now = GetLabelFont("L_MW_BESTRESULT_NAME");
+        EXPECT_LE(tmp_Now.TextWidth(tmp_strShown, tmp_Now.m_fScale), tmp_Font.m_fWidth);
+        EXPECT_EQ(tmp_Now.m_fScale < tmp_fOwnScale, tmp_Row.m_bShrunk);
+        if (tmp_Row.m_bCut)
+        {
+            ASSERT_TRUE(tmp_strShown.ends_with("..."));
+            const std::string tmp_strKept = tmp_strShown.substr(0, tmp_strShown.size() - 3);
+            EXPECT_TRUE(tmp_Row.m_strName.starts_with(tmp_strKept));
+            EXPECT_GT(tmp_strKept.size(), 0u);
+        }
+        else
+            EXPECT_EQ(tmp_strShown, tmp_Row.m_strName);
+    }
+}
+
 TEST_F(GameTest, WithoutTheDataFolderSavingRaises)
 {
     StartGame();
@@ -127,14 +204,14 @@ TEST_F(GameTest, ARecordOfAnnIsSavedAndShown)
 {
     StartGame(GameSettings{4, 1, 1});
     StartNewGame();
-    g_fElapsedTime = 42.5f;
+    g_dElapsedTime = 42.5f;
     SetMouse(static_cast<int>(kTestLeft + 1), static_cast<int>(kTestTop + 1));
     SetButton(1, true);
     Step(0.0f);
     SetButton(1, false);
     Step(0.5f);
     ASSERT_TRUE(Element("WND_DTP_HIGHSCORE")->m_bEffVisible);
-    EXPECT_EQ(g_fElapsedTime, 42.501f);
+    EXPECT_EQ(g_dElapsedTime, 42.501f);
     m_pGUI->SetElementParam("TBX_HS_NAME", 53, CGUIValue("Ann"));
     OnHighScoreOKPressed();
     // 41 6E 6E 00, then 42.501 as a little-endian single.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end: the real executable started on damaged data ends by itself with exit status 0,
 # the fatal report in gamelog.txt and ehslog.txt, and the ordered teardown ending the log.
-# Usage: fatal_data_test.sh QUIBBET_BINARY GAME_DATA_DIR gameid3|sizex0|damagedrecord
+# Usage: fatal_data_test.sh QUIBBET_BINARY GAME_DATA_DIR gameid3|sizex0|sizex9|damagedrecord
 set -euo pipefail
 game=$1
 data=$2
@@ -19,6 +19,10 @@ case $case in
     desc='Error in GameModInit: invalid resource ID!' ;;
   sizex0)
     sed -i 's/sizex="[0-9]*"/sizex="0"/' "$settings"
+    desc='Error in GameModInit(): invalid array size!' ;;
+  sizex9)
+    # Nine columns of the shipped cells reach past the screen's right edge.
+    sed -i 's/sizex="[0-9]*"/sizex="9"/' "$settings"
     desc='Error in GameModInit(): invalid array size!' ;;
   damagedrecord)
     printf 'Bob\0\1\2' > "$run/DATA/qbhs.dat"

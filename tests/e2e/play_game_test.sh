@@ -31,35 +31,8 @@ fi
 cd "$run"
 export XDG_RUNTIME_DIR=$run
 
-read -r dw dh < <(xdotool getdisplaygeometry)
-# Game coordinates (800 x 600) to the display: the picture is scaled to fit, centred.
-to_screen() {
-  awk -v w="$dw" -v h="$dh" -v x="$1" -v y="$2" 'BEGIN {
-    s = w / 800; if (h / 600 < s) s = h / 600
-    printf "%d %d\n", (w - 800 * s) / 2 + x * s, (h - 600 * s) / 2 + y * s }'
-}
-# A click held across frames: input is polled once per frame.
-click() {
-  local sx sy
-  read -r sx sy < <(to_screen "$1" "$2")
-  xdotool mousemove "$sx" "$sy"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.15
-  xdotool mouseup 1
-  sleep 0.1
-}
-key() {
-  xdotool keydown "$@"
-  sleep 0.15
-  local k
-  for k in "$@"; do xdotool keyup "$k"; done
-  sleep 0.1
-}
-# Pixels of a colour inside a rectangle of the game's screen.
-pixels() { python3 "$here/xgrab.py" count "$@"; }
-shot() { [ -n "$shots" ] && python3 "$here/xgrab.py" png "$shots/$1.png"; return 0; }
-
+# shellcheck source=player.sh
+source "$here/player.sh"
 # shellcheck source=start_game.sh
 source "$here/start_game.sh"
 start_game
@@ -89,15 +62,15 @@ for sweep in 1 2 3 4 5 6; do
 done
 sleep 0.8
 shot highscore_window
-[ "$(pixels 220 194 360 32 $yellow)" -gt 40 ] || fail "no high-score window"
+[ "$(pixels 220 175 360 32 $yellow)" -gt 40 ] || fail "no high-score window"
 
-click 400 292 # the name box
+click 400 327 # the name box
 key shift+a
 key n
 key n
 sleep 0.3
 shot highscore_name
-click 400 372 # OK
+click 400 391 # OK
 sleep 0.8
 
 [ -f DATA/qbhs.dat ] || fail "no best-result file"
@@ -125,8 +98,9 @@ assert (width, abs(height), bits) == (800, 600, 24), (width, height, bits)
 PY
 
 click 135 228 # How to play
-sleep 0.8
-[ "$(pixels 300 157 200 32 $accent)" -gt 40 ] || fail "no help window"
+# Waits for the window to stand still: a busy machine draws few frames of its slide-in.
+[ "$(python3 "$here/xgrab.py" settle 300 157 200 32 $accent 40)" != unsettled ] ||
+  fail "no help window"
 shot help_window
 click 400 423 # OK
 sleep 0.8
