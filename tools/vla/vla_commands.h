@@ -11,6 +11,7 @@ using VlaArgs = std::vector<std::string>;
 int VlaPakMain(const VlaArgs& fp_Args);
 int VlaXmlMain(const VlaArgs& fp_Args);
 int VlaRunMain(const VlaArgs& fp_Args);
+int VlaNewMain(const VlaArgs& fp_Args);
 int VlaGuiMain(const VlaArgs& fp_Args);
 
 // Prints "vla: " + text on standard error and returns the status for a failed command (1).

@@ -3,6 +3,7 @@
 // per frame until it returns false or the window is closed; errors end the run with the
 // engine's fatal reports.
 #include "vla_commands.h"
+#include "vla_watch.h"
 
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_gfx_main.h"
@@ -20,7 +21,7 @@
 namespace
 {
 const char* const kRunHelp =
-    "Usage: vla run DIR [--windowed] [--tags N,N,...]\n"
+    "Usage: vla run DIR [--windowed] [--tags N,N,...] [--watch]\n"
     "\n"
     "Runs the game in DIR (which holds DATA/) the way the engine runs a game: resources,\n"
     "graphics at 800 x 600 (full screen unless --windowed), input, sound, scripts. Loads the\n"
@@ -31,7 +32,13 @@ const char* const kRunHelp =
     "update runs before each OnFrame, and the host function VLARUN_RenderGUI() draws it (call\n"
     "it between VLA_GFX_SceneBegin and VLA_GFX_SceneEnd).\n"
     "gamelog.txt, ehslog.txt and screenshots are written to DIR. The status is 0 after a\n"
-    "normal end and 1 after a fatal error (reported in gamelog.txt and ehslog.txt).\n";
+    "normal end and 1 after a fatal error (reported in gamelog.txt and ehslog.txt).\n"
+    "\n"
+    "--watch  starts the game again whenever a file under DIR/DATA changes (one line on\n"
+    "         standard error names it). A run that ends on an error prints its report on\n"
+    "         standard error and waits for the next change. The watch ends with the game:\n"
+    "         when OnFrame returns false (on Escape, in the games `vla new` writes), the\n"
+    "         window is closed, or on Ctrl+C.\n";
 
 const char* const kFrameFunction = "OnFrame";
 const char* const kRenderGUIFunction = "VLARUN_RenderGUI";
@@ -40,6 +47,7 @@ struct SRunOptions
 {
     std::string m_strDir;
     bool m_bWindowed = false;
+    bool m_bWatch = false;
     std::vector<int> m_Tags; // empty: every tag
 };
 
@@ -147,6 +155,8 @@ int VlaRunMain(const VlaArgs& fp_Args)
         }
         if (tmp_strArg == "--windowed")
             g_Options.m_bWindowed = true;
+        else if (tmp_strArg == "--watch")
+            g_Options.m_bWatch = true;
         else if (tmp_strArg == "--tags")
         {
             if (i + 1 >= fp_Args.size() || !ParseTags(fp_Args[++i], g_Options.m_Tags))
@@ -165,6 +175,19 @@ int VlaRunMain(const VlaArgs& fp_Args)
     std::filesystem::current_path(g_Options.m_strDir, tmp_Ec);
     if (tmp_Ec)
         return VlaFail("run: cannot enter " + g_Options.m_strDir + ": " + tmp_Ec.message());
+    if (g_Options.m_bWatch)
+    {
+        // Every run is a child `vla run` with the same options, started from the game's folder.
+        VlaArgs tmp_RunArgs;
+        if (g_Options.m_bWindowed)
+            tmp_RunArgs.push_back("--windowed");
+        std::string tmp_strTags;
+        for (int tmp_iTag : g_Options.m_Tags)
+            tmp_strTags += (tmp_strTags.empty() ? "" : ",") + std::to_string(tmp_iTag);
+        if (!tmp_strTags.empty())
+            tmp_RunArgs.insert(tmp_RunArgs.end(), {"--tags", tmp_strTags});
+        return VlaRunWatch(tmp_RunArgs);
+    }
     std::string tmp_strLockError;
     const PlatInstanceLock tmp_Lock = PlatAcquireSingleInstance("Velora2D App", &tmp_strLockError);
     if (tmp_Lock == PlatInstanceLock::HeldElsewhere)
