@@ -100,7 +100,14 @@ public:
                     continue;
                 const std::string tmp_strPath = tmp_Dir->second + "/" + tmp_strName;
                 if ((tmp_pEvent->mask & IN_ISDIR) && (tmp_pEvent->mask & (IN_CREATE | IN_MOVED_TO)))
+                {
+                    // A new empty folder changes nothing; files that reached it before its
+                    // watch did (a folder moved in, a quick copy) count with it.
+                    std::error_code tmp_Ec;
                     AddTree(tmp_strPath);
+                    if (fs::is_empty(tmp_strPath, tmp_Ec) || tmp_Ec)
+                        continue;
+                }
                 fp_Changed.push_back(tmp_strPath);
                 tmp_bAny = true;
             }
@@ -138,21 +145,17 @@ void FinishBurst(CDataWatch& fp_Watch, std::vector<std::string>& fp_Changed, con
                std::chrono::milliseconds(kBurstMilliseconds) &&
            WaitForEvents(fp_Watch, kQuietMilliseconds))
         fp_Watch.ReadChanges(fp_Changed);
-    // Name a file that is still there (a save's temporary file is gone by now).
-    std::string tmp_strNamed = fp_Changed.front();
-    std::vector<std::string> tmp_Distinct;
+    // Name the files still there (a save's temporary file is gone by now); a deletion alone
+    // names the deleted file.
+    std::vector<std::string> tmp_Present;
     for (const std::string& tmp_strPath : fp_Changed)
-        if (std::find(tmp_Distinct.begin(), tmp_Distinct.end(), tmp_strPath) == tmp_Distinct.end())
-            tmp_Distinct.push_back(tmp_strPath);
-    for (const std::string& tmp_strPath : tmp_Distinct)
-        if (fs::exists(tmp_strPath))
-        {
-            tmp_strNamed = tmp_strPath;
-            break;
-        }
-    std::string tmp_strLine = "vla: run: " + tmp_strNamed;
-    if (tmp_Distinct.size() > 1)
-        tmp_strLine += " and " + std::to_string(tmp_Distinct.size() - 1) + " more";
+        if (fs::exists(tmp_strPath) &&
+            std::find(tmp_Present.begin(), tmp_Present.end(), tmp_strPath) == tmp_Present.end())
+            tmp_Present.push_back(tmp_strPath);
+    std::string tmp_strLine =
+        "vla: run: " + (tmp_Present.empty() ? fp_Changed.front() : tmp_Present.front());
+    if (tmp_Present.size() > 1)
+        tmp_strLine += " and " + std::to_string(tmp_Present.size() - 1) + " more";
     std::cerr << tmp_strLine << " changed, " << fp_pszWhat << std::endl;
     fp_Changed.clear();
 }
