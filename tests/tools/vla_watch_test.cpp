@@ -99,4 +99,14 @@ TEST_F(VlaWatchTest, OnlyTheGamesDataCounts)
     HoldKey("Escape");
     EXPECT_EQ(tmp_Run.WaitForExit(), 0) << ReadFile("vla.err");
 }
+// Without a DATA folder to watch there is nothing to run: the watch says so and ends.
+TEST_F(VlaWatchTest, NothingToWatchIsAnError)
+{
+    std::filesystem::create_directory("empty");
+    for (const char* tmp_pszDir : {"empty", "no-such-folder"})
+    {
+        EXPECT_EQ(RunVlaTool(std::string("run ") + tmp_pszDir + " --watch"), 1) << tmp_pszDir;
+        EXPECT_EQ(ReadFile("vla.err").rfind("vla: run: cannot ", 0), 0u) << ReadFile("vla.err");
+    }
+}
 } // namespace

@@ -31,8 +31,8 @@ namespace
 const char* const kDataDir = "DATA";
 // Saving a file is often several events (a temporary file, a rename, an attribute change): a
 // change counts once no further event came for this long, or this long after the first.
-constexpr int kQuietMilliseconds = 150;
-constexpr int kBurstMilliseconds = 600;
+constexpr int kQuietMilliseconds = 80;
+constexpr int kBurstMilliseconds = 400;
 // A run asked to stop for a restart gets this long to end in order before it is killed.
 constexpr int kStopMilliseconds = 5000;
 
