@@ -162,7 +162,13 @@ std::string EncodePng(const std::vector<uint8_t>& fp_Rgba, int fp_iSide)
     png_structp tmp_pPng =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop tmp_pInfo = tmp_pPng ? png_create_info_struct(tmp_pPng) : nullptr;
-    if (tmp_pInfo == nullptr || setjmp(png_jmpbuf(tmp_pPng)))
+    if (tmp_pInfo == nullptr)
+    {
+        png_destroy_write_struct(&tmp_pPng, &tmp_pInfo);
+        throw "new: cannot encode the texture";
+    }
+    // libpng reports its errors by a jump back here.
+    if (setjmp(png_jmpbuf(tmp_pPng)))
     {
         png_destroy_write_struct(&tmp_pPng, &tmp_pInfo);
         throw "new: cannot encode the texture";
