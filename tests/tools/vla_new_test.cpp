@@ -3,6 +3,8 @@
 // it with status 0 and no report); a folder that holds anything is refused untouched.
 #include "vla_process_support.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -83,8 +85,16 @@ TEST_F(VlaNewTest, GUIGamePlaysAndEndsOnEscape)
     // The button's face: the accent blue of the drawn texture.
     EXPECT_GT(std::atoi(ShellOutput(tmp_strGrab + " count 310 480 180 36 5fbcf0 48").c_str()), 500);
 
-    // The button's middle at 400, 498 of the 800 x 600 picture, scaled to the 1024 x 768 screen.
-    XDo("mousemove --sync 512 637");
+    // The button's middle at 400, 498 of the 800 x 600 picture, which full screen scales to
+    // fit the display and centres.
+    int tmp_iW = 0, tmp_iH = 0;
+    ASSERT_EQ(
+        std::sscanf(ShellOutput("xdotool getdisplaygeometry").c_str(), "%d %d", &tmp_iW, &tmp_iH),
+        2);
+    const double tmp_dScale = std::min(tmp_iW / 800.0, tmp_iH / 600.0);
+    const int tmp_iX = int((tmp_iW - 800 * tmp_dScale) / 2 + 400 * tmp_dScale);
+    const int tmp_iY = int((tmp_iH - 600 * tmp_dScale) / 2 + 498 * tmp_dScale);
+    XDo("mousemove --sync " + std::to_string(tmp_iX) + " " + std::to_string(tmp_iY));
     HoldButton();
     std::string tmp_strAfter;
     EXPECT_TRUE(WaitUntil(

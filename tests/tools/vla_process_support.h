@@ -26,10 +26,11 @@ inline int RunVlaTool(const std::string& fp_strArgs)
     return WIFEXITED(tmp_iRaw) ? WEXITSTATUS(tmp_iRaw) : -1;
 }
 
-// Polls fp_Done every 0.1 s for up to fp_iSeconds; whether it came true.
+// Polls fp_Done every 0.1 s until it comes true or fp_iSeconds have passed; whether it did.
 inline bool WaitUntil(const std::function<bool()>& fp_Done, int fp_iSeconds = 60)
 {
-    for (int i = 0; i < fp_iSeconds * 10; ++i)
+    const auto tmp_End = std::chrono::steady_clock::now() + std::chrono::seconds(fp_iSeconds);
+    while (std::chrono::steady_clock::now() < tmp_End)
     {
         if (fp_Done())
             return true;
