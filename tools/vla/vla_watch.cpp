@@ -178,7 +178,7 @@ pid_t StartRun(const VlaArgs& fp_RunArgs)
 // kills it when it does not end in time.
 void StopRun(pid_t fp_Pid)
 {
-    kill(fp_Pid, SIGTERM);
+    kill(fp_Pid, SIGTERM); // again when the run was asked already: one more quit message
     const auto tmp_Start = std::chrono::steady_clock::now();
     while (waitpid(fp_Pid, nullptr, WNOHANG) == 0)
     {
@@ -246,6 +246,8 @@ int VlaRunWatch(const VlaArgs& fp_RunArgs)
         }
         if (!tmp_bEnded)
         {
+            // The run tears down while the rest of the save comes in.
+            kill(tmp_Pid, SIGTERM);
             FinishBurst(tmp_Watch, tmp_Changed, "restarting");
             StopRun(tmp_Pid);
             continue;
