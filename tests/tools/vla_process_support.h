@@ -39,19 +39,19 @@ inline bool WaitUntil(const std::function<bool()>& fp_Done, int fp_iSeconds = 60
     return fp_Done();
 }
 
-// A key or the left button held for half a second: input is polled once per frame, and a
-// software-rendered frame can take a tenth of a second.
+// A key or the left button held for 0.8 s: input is polled once per frame, and a
+// software-rendered frame of the sanitized build can take a few tenths of a second.
 inline void HoldKey(const std::string& fp_strKeysym)
 {
     XDo("keydown " + fp_strKeysym);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     XDo("keyup " + fp_strKeysym);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 inline void HoldButton()
 {
     XDo("mousedown 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     XDo("mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
