@@ -12,10 +12,12 @@ BUILD_PACKAGES=(
   libfreetype-dev fonts-dejavu-core
 )
 # Running the tests and benchmarks: GoogleTest, Google Benchmark, a virtual X display with
-# software GL, input injection.
+# software GL, input injection; making and checking the packages.
 TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   xvfb xauth xdotool libgl1-mesa-dri
+  # Packages and installing (CPack's shlibdeps needs dpkg-dev and file), and their checks.
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 # Fuzzing the data-file readers (fuzz/build.sh): clang's libFuzzer and sanitizers.
 FUZZ_PACKAGES=(
