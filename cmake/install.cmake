@@ -35,8 +35,6 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/game/linux/icons/scalable.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
   RENAME ${QUIBBET_APP_ID}.svg COMPONENT game)
-install(FILES ${PROJECT_SOURCE_DIR}/game/linux/quibbet.6
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 
 # --- The engine SDK ---------------------------------------------------------------------------
 
@@ -69,15 +67,22 @@ install(FILES ${PROJECT_BINARY_DIR}/Velora2DConfig.cmake
   ${PROJECT_BINARY_DIR}/Velora2DConfigVersion.cmake
   DESTINATION ${VELORA_INSTALL_CMAKEDIR} COMPONENT sdk)
 
-# --- Licence and change log, as Debian keeps them for each package ------------------------------
+# --- Licence, change log and manual page --------------------------------------------------------
 
-# A native package's change log is gzip-compressed, without a time stamp so it is reproducible.
+# The change log and the manual page are installed gzip-compressed, as Debian keeps them,
+# without a time stamp so the packages are reproducible.
 set(VELORA_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)
+set(QUIBBET_MANPAGE_GZ ${PROJECT_BINARY_DIR}/quibbet.6.gz)
 add_custom_command(OUTPUT ${VELORA_CHANGELOG_GZ}
   COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/cmake/changelog > ${VELORA_CHANGELOG_GZ}
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/changelog
   VERBATIM)
-add_custom_target(velora_changelog ALL DEPENDS ${VELORA_CHANGELOG_GZ})
+add_custom_command(OUTPUT ${QUIBBET_MANPAGE_GZ}
+  COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/game/linux/quibbet.6 > ${QUIBBET_MANPAGE_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/game/linux/quibbet.6
+  VERBATIM)
+add_custom_target(velora_compressed_docs ALL DEPENDS ${VELORA_CHANGELOG_GZ} ${QUIBBET_MANPAGE_GZ})
+install(FILES ${QUIBBET_MANPAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 foreach(pair "game;quibbet" "sdk;velora2d-dev")
   list(GET pair 0 component)
   list(GET pair 1 package)

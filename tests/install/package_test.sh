@@ -20,7 +20,7 @@ sdk_tgz=$out/velora2d-dev-1.0.0-Linux.tar.gz
 [ -f "$sdk_tgz" ] || fail "no $(basename "$sdk_tgz")"
 
 for deb in "$game_deb" "$sdk_deb"; do
-  lintian --no-tag-display-limit "$deb" >"$out/lintian.txt" 2>&1 || true
+  lintian --tag-display-limit 0 "$deb" >"$out/lintian.txt" 2>&1 || true
   cat "$out/lintian.txt"
   ! grep -q '^E:' "$out/lintian.txt" || fail "lintian reports errors on $(basename "$deb")"
 done
@@ -42,7 +42,7 @@ for f in usr/games/quibbet usr/share/games/quibbet/quibbet.pak \
   usr/share/applications/org.velora2d.Quibbet.desktop \
   usr/share/metainfo/org.velora2d.Quibbet.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/org.velora2d.Quibbet.svg \
-  usr/share/man/man6/quibbet.6 usr/share/doc/quibbet/copyright usr/share/doc/quibbet/changelog.gz; do
+  usr/share/man/man6/quibbet.6.gz usr/share/doc/quibbet/copyright usr/share/doc/quibbet/changelog.gz; do
   has "$out/game.list" "$f"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -59,6 +59,6 @@ lacks "$out/sdk.list" 'usr/games\|quibbet.pak'
 # The platform layer's GL and SDL headers stay private.
 lacks "$out/sdk.list" 'plat_gfx_device.h\|plat_window_sdl.h'
 
-tar -tzf "$game_tgz" | grep -q '/games/quibbet$' || fail "the game's archive lacks games/quibbet"
-tar -tzf "$sdk_tgz" | grep -q '/bin/vla$' || fail "the SDK's archive lacks bin/vla"
+tar -tzf "$game_tgz" | grep -qx 'games/quibbet' || fail "the game's archive lacks games/quibbet"
+tar -tzf "$sdk_tgz" | grep -qx 'bin/vla' || fail "the SDK's archive lacks bin/vla"
 echo "packages: $(cd "$out" && ls ./*.deb ./*.tar.gz | tr '\n' ' ')"

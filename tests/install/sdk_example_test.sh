@@ -12,7 +12,7 @@ e2e=$(cd "$here/../e2e" && pwd)
 tmp=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; [ -f "$tmp/run/gamelog.txt" ] && tail -n 20 "$tmp/run/gamelog.txt"; exit 1; }
+fail() { echo "FAIL: $*"; [ -f "$tmp/run/gamelog.txt" ] && tail -n 60 "$tmp/run/gamelog.txt"; exit 1; }
 
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" --component sdk >/dev/null
