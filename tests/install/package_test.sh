@@ -59,6 +59,8 @@ lacks "$out/sdk.list" 'usr/games\|quibbet.pak'
 # The platform layer's GL and SDL headers stay private.
 lacks "$out/sdk.list" 'plat_gfx_device.h\|plat_window_sdl.h'
 
-tar -tzf "$game_tgz" | grep -qx 'games/quibbet' || fail "the game's archive lacks games/quibbet"
-tar -tzf "$sdk_tgz" | grep -qx 'bin/vla' || fail "the SDK's archive lacks bin/vla"
+tar -tzf "$game_tgz" >"$out/game.tgz.list"
+tar -tzf "$sdk_tgz" >"$out/sdk.tgz.list"
+has "$out/game.tgz.list" games/quibbet
+has "$out/sdk.tgz.list" bin/vla
 echo "packages: $(cd "$out" && ls ./*.deb ./*.tar.gz | tr '\n' ' ')"
