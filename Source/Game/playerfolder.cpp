@@ -1,11 +1,11 @@
 // The player's folder of an installed game (see playerfolder.h).
 #include "Game/playerfolder.h"
 
+#include "Platform/plat_sys.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -66,21 +66,15 @@ bool PreparePlayerFolder(const fs::path& fp_Folder, const fs::path& fp_Pack,
 
 int EnterPlayerFolder(const std::string& fp_strDataFromBin)
 {
-    std::error_code tmp_Error;
-    const fs::path tmp_Exe = fs::read_symlink("/proc/self/exe", tmp_Error);
-    if (tmp_Error)
+    const std::string tmp_strExe = PlatExecutablePath();
+    if (tmp_strExe.empty())
         return 0;
-    const fs::path tmp_Pack = FindInstalledPack(tmp_Exe, fp_strDataFromBin);
+    const fs::path tmp_Pack = FindInstalledPack(tmp_strExe, fp_strDataFromBin);
     if (tmp_Pack.empty())
         return 0;
 
-    const char* tmp_pszHome = std::getenv("HOME");
-    if (tmp_pszHome == nullptr || tmp_pszHome[0] == '\0')
-    {
-        const passwd* tmp_pUser = getpwuid(getuid());
-        tmp_pszHome = tmp_pUser != nullptr ? tmp_pUser->pw_dir : nullptr;
-    }
-    const fs::path tmp_Folder = PlayerFolderPath(std::getenv("XDG_DATA_HOME"), tmp_pszHome);
+    const std::string tmp_strHome = PlatHomeFolder();
+    const fs::path tmp_Folder = PlayerFolderPath(std::getenv("XDG_DATA_HOME"), tmp_strHome.c_str());
     if (tmp_Folder.empty())
     {
         std::fprintf(stderr, "quibbet: no home folder is known (set HOME or XDG_DATA_HOME)\n");
@@ -93,6 +87,7 @@ int EnterPlayerFolder(const std::string& fp_strDataFromBin)
                      tmp_Folder.c_str(), tmp_strReason.c_str());
         return 1;
     }
+    std::error_code tmp_Error;
     fs::current_path(tmp_Folder, tmp_Error);
     if (tmp_Error)
     {

@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -330,4 +331,23 @@ uint32_t PlatRunProtected(void (*fp_pfnBody)(void*), void* fp_pData)
     fp_pfnBody(fp_pData);
     g_iProtectedDepth = 0;
     return 0;
+}
+
+std::string PlatExecutablePath()
+{
+    std::string tmp_strPath(4096, '\0');
+    const ssize_t tmp_iLength = readlink("/proc/self/exe", tmp_strPath.data(), tmp_strPath.size());
+    if (tmp_iLength <= 0 || size_t(tmp_iLength) >= tmp_strPath.size())
+        return {};
+    tmp_strPath.resize(size_t(tmp_iLength));
+    return tmp_strPath;
+}
+
+std::string PlatHomeFolder()
+{
+    const char* tmp_pszHome = std::getenv("HOME");
+    if (tmp_pszHome != nullptr && tmp_pszHome[0] != '\0')
+        return tmp_pszHome;
+    const passwd* tmp_pUser = getpwuid(getuid());
+    return tmp_pUser != nullptr && tmp_pUser->pw_dir != nullptr ? tmp_pUser->pw_dir : "";
 }

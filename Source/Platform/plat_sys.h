@@ -1,5 +1,6 @@
 // Operating-system services the engine core relies on: single-instance lock, millisecond
-// timer, local time, file search, message box and processor-fault protection.
+// timer, local time, file search, the executable's path and the home folder, message box and
+// processor-fault protection.
 // Implemented on POSIX and SDL; nothing here exposes their headers.
 #pragma once
 
@@ -38,6 +39,11 @@ PlatLocalTime PlatGetLocalTime();
 std::vector<std::string> PlatFindFiles(const std::string& fp_strDir,
                                        const std::string& fp_strPattern);
 bool PlatDeleteFile(const std::string& fp_strPath);
+
+// Path of the running executable; empty when the system cannot tell.
+std::string PlatExecutablePath();
+// The user's home folder: $HOME, else the password database's entry; empty when neither has one.
+std::string PlatHomeFolder();
 
 // Modal message box (SDL), falling back to standard error.
 void PlatMessageBox(const std::string& fp_strTitle, const std::string& fp_strText);

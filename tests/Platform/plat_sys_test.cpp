@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,4 +83,24 @@ TEST_F(PlatSysTest, SingleInstanceLockFallsBackPerUserAndReportsFailures)
         EXPECT_EQ(PlatAcquireSingleInstance("Velora2D Test"), PlatInstanceLock::HeldElsewhere);
     }
     unsetenv("TMPDIR");
+}
+
+TEST(PlatSysPathsTest, ExecutableAndHomeFolder)
+{
+    EXPECT_EQ(std::filesystem::path(PlatExecutablePath()),
+              std::filesystem::canonical("/proc/self/exe"));
+
+    const char* tmp_pszOld = std::getenv("HOME");
+    const std::string tmp_strOld = tmp_pszOld != nullptr ? tmp_pszOld : "";
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(PlatHomeFolder(), "/home/someone");
+    // No HOME, or an empty one: the password database's entry.
+    const passwd* tmp_pUser = getpwuid(getuid());
+    ASSERT_NE(tmp_pUser, nullptr);
+    setenv("HOME", "", 1);
+    EXPECT_EQ(PlatHomeFolder(), tmp_pUser->pw_dir);
+    unsetenv("HOME");
+    EXPECT_EQ(PlatHomeFolder(), tmp_pUser->pw_dir);
+    if (tmp_pszOld != nullptr)
+        setenv("HOME", tmp_strOld.c_str(), 1);
 }
