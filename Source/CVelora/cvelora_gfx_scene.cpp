@@ -41,17 +41,17 @@ void RequireDevice(const CVelora* fp_pVLA,
 void SceneClampViewport(int& fp_iX, int& fp_iY, int& fp_iW, int& fp_iH, int fp_iScreenW,
                         int fp_iScreenH)
 {
+    // 64-bit sums: a caller's huge or very negative values must not wrap around.
     if (fp_iX < 0)
     {
-        fp_iW += fp_iX;
+        fp_iW = static_cast<int>(std::max<int64_t>(static_cast<int64_t>(fp_iW) + fp_iX, 0));
         fp_iX = 0;
     }
     if (fp_iY < 0)
     {
-        fp_iH += fp_iY;
+        fp_iH = static_cast<int>(std::max<int64_t>(static_cast<int64_t>(fp_iH) + fp_iY, 0));
         fp_iY = 0;
     }
-    // 64-bit sums: a caller's huge width must not wrap around into a small one.
     if (static_cast<int64_t>(fp_iX) + fp_iW > fp_iScreenW)
         fp_iW = fp_iScreenW - fp_iX;
     if (static_cast<int64_t>(fp_iY) + fp_iH > fp_iScreenH)

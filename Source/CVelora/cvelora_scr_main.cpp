@@ -11,6 +11,7 @@
 #include "CVelora/cvelora_glue_sys.h"
 #include "CVelora/cvelora_glue_util.h"
 #include "CVelora/cvelora_res_main.h"
+#include "CVelora/cvelora_utils_num.h"
 
 #include <climits>
 #include <cmath>
@@ -225,15 +226,7 @@ bool GlueCheckArgs(lua_State* fp_pL, const char* fp_pszName, std::initializer_li
 
 int GlueToInt(lua_State* fp_pL, int fp_iIndex)
 {
-    const double tmp_dValue = std::trunc(lua_tonumber(fp_pL, fp_iIndex));
-    // Casting a double outside the int range is undefined; clamp instead.
-    if (std::isnan(tmp_dValue))
-        return 0;
-    if (tmp_dValue <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    if (tmp_dValue >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(tmp_dValue);
+    return ClampToInt(lua_tonumber(fp_pL, fp_iIndex));
 }
 
 float GlueToFloat(lua_State* fp_pL, int fp_iIndex)

@@ -2,6 +2,7 @@
 #include "CVeloraGUI/vlagui_timer.h"
 
 #include "CVelora/cvelora_ehs.h"
+#include "CVelora/cvelora_utils_num.h"
 #include "CVeloraGUI/vlagui_main.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ CGUITimer::CGUITimer(const std::string& fp_strID) : CGUIElement(fp_strID) {}
 void CGUITimer::Rearm()
 {
     m_fRandomClock = 0.0f;
-    const int tmp_iSteps = static_cast<int>(std::trunc((m_fRandomMax - m_fRandomMin) * 10.0f));
+    const int tmp_iSteps = ClampToInt((m_fRandomMax - m_fRandomMin) * 10.0f);
     // The generator the game seeds at start-up, so a seeded run repeats its intervals.
     const int tmp_iK = tmp_iSteps > 0 ? std::rand() % tmp_iSteps : 0;
     m_fNextRandomTime = static_cast<float>(tmp_iK) * 0.1f + m_fRandomMin;

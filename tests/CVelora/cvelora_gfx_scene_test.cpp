@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -25,6 +26,9 @@ TEST(SceneViewport, ClampsToTheScreen)
         {{10, 650, 50, 50}, {10, 600, 50, 0}}, // entirely below: empty, on the edge
         {{-200, -5, 100, 3}, {0, 0, 0, 0}},    // entirely above and to the left
         {{10, 10, 2147483647, 20}, {10, 10, 790, 20}},
+        // Sums below the int range, from a script's or GUI data's extreme numbers.
+        {{INT_MIN, 0, -1, 10}, {0, 0, 0, 10}},
+        {{0, INT_MIN, 10, INT_MIN}, {0, 0, 10, 0}},
     };
     for (const auto& c : kCases)
     {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -178,6 +179,25 @@ TEST_F(GUITimerTest, RandomTimeRules)
         EXPECT_EQ(*tmp_Steps.rbegin(), static_cast<int>(std::lround((r.m_fLast - r.m_fMin) * 10)));
         EXPECT_EQ(static_cast<int>(tmp_Steps.size()),
                   static_cast<int>(std::lround((r.m_fLast - r.m_fMin) * 10)) + 1);
+    }
+}
+
+TEST_F(GUITimerTest, AHugeMaximumStillDrawsFromTheRange)
+{
+    StartTimer("");
+    for (const float tmp_fMax : {1e30f, std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(tmp_fMax);
+        m_pGUI->SetElementParam("T", "randomaction_maxtime", CGUIValue(tmp_fMax));
+        std::set<float> tmp_Times;
+        for (int i = 0; i < 20; ++i)
+        {
+            m_pGUI->ExecuteElementCommand("T", GUICMD_RESTART, 0.0f);
+            EXPECT_GE(m_pTimer->m_fNextRandomTime, 0.0f);
+            EXPECT_LE(m_pTimer->m_fNextRandomTime, tmp_fMax);
+            tmp_Times.insert(m_pTimer->m_fNextRandomTime);
+        }
+        EXPECT_GT(tmp_Times.size(), 1u);
     }
 }
 
