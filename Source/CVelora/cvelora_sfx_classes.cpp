@@ -40,7 +40,13 @@ VLASound::VLASound(const std::string& fp_strFile, bool fp_bStream, int fp_iMaxPl
         m_hSample = PlatAudioSampleLoad(m_strFile.c_str(), m_uiOffset, m_uiSize, m_iMaxPlaybacks,
                                         m_bNoOverride ? 0 : kPlatAudioOverLongest);
         if (m_hSample == 0)
+        {
+            if (PlatAudioErrorGetCode() == PLAT_AUDIO_ERR_TOO_LONG)
+                ThrowGame("Cannot load sample: longer than " +
+                          std::to_string(kPlatAudioMaxSampleSeconds / 60) +
+                          " minutes (load it as a stream)! File = " + m_strFile);
             ThrowAudio("Cannot load sample!");
+        }
     }
 }
 

@@ -178,6 +178,9 @@ public:
     }
 
     int GetRate() const { return m_Info.samplerate; }
+    // The length the file declares, in frames (not every format knows it: then it may be 0 or
+    // too large).
+    int64_t GetDeclaredFrames() const { return m_Info.frames; }
 
     // Reads up to fp_iFrames stereo frames; fewer only at the end of the data (or on a read error).
     int Read(float* fp_pOut, int fp_iFrames)
@@ -896,14 +899,18 @@ void SDLCALL AudioCallback(void*, Uint8* fp_pStream, int fp_iLen)
     ++g_Counters.callbackMixes;
 }
 
-// Decodes a whole file region into memory.
+// Decodes a whole file region into memory, at most fp_iMaxFrames frames: a longer one is
+// refused before decoding when the file declares its length, and as soon as it passes the
+// limit otherwise.
 int DecodeSample(const char* fp_pszFile, uint64_t fp_uiOffset, uint32_t fp_uiLength,
-                 SampleData& fp_Data)
+                 int64_t fp_iMaxFrames, SampleData& fp_Data)
 {
     SoundDecoder tmp_Decoder;
     if (int tmp_iErr = tmp_Decoder.Open(fp_pszFile, fp_uiOffset, fp_uiLength);
         tmp_iErr != PLAT_AUDIO_OK)
         return tmp_iErr;
+    if (tmp_Decoder.GetDeclaredFrames() > fp_iMaxFrames)
+        return PLAT_AUDIO_ERR_TOO_LONG;
     fp_Data.rate = tmp_Decoder.GetRate();
     float tmp_Chunk[kChunkFrames * 2];
     for (;;)
@@ -911,6 +918,11 @@ int DecodeSample(const char* fp_pszFile, uint64_t fp_uiOffset, uint32_t fp_uiLen
         const int tmp_iGot = tmp_Decoder.Read(tmp_Chunk, kChunkFrames);
         if (tmp_iGot == 0)
             break;
+        if (static_cast<int64_t>(fp_Data.Count()) + tmp_iGot > fp_iMaxFrames)
+        {
+            fp_Data.frames.clear();
+            return PLAT_AUDIO_ERR_TOO_LONG;
+        }
         fp_Data.frames.insert(fp_Data.frames.end(), tmp_Chunk, tmp_Chunk + 2 * tmp_iGot);
     }
     // A file with a header and no sound in it is broken, not silent.
@@ -1074,8 +1086,15 @@ PlatAudioHandle PlatAudioSampleLoad(const char* fp_pszFile, uint64_t fp_uiOffset
         return Fail(PLAT_AUDIO_ERR_NOT_INIT);
     if (fp_iMax < 1 || fp_iMax > 65535)
         return Fail(PLAT_AUDIO_ERR_PARAM);
+    int64_t tmp_iMaxFrames = 0;
+    {
+        MixerLock tmp_Lock;
+        tmp_iMaxFrames = static_cast<int64_t>(kPlatAudioMaxSampleSeconds) * g_Mixer.rate;
+    }
+    // Decoded outside the lock: the mixer goes on meanwhile.
     auto tmp_pData = std::make_shared<SampleData>();
-    if (int tmp_iErr = DecodeSample(fp_pszFile, fp_uiOffset, fp_uiLength, *tmp_pData);
+    if (int tmp_iErr =
+            DecodeSample(fp_pszFile, fp_uiOffset, fp_uiLength, tmp_iMaxFrames, *tmp_pData);
         tmp_iErr != PLAT_AUDIO_OK)
         return Fail(tmp_iErr);
     MixerLock tmp_Lock;

@@ -23,7 +23,12 @@ enum PlatAudioError
     PLAT_AUDIO_ERR_PARAM = 7,      // an argument out of its range
     PLAT_AUDIO_ERR_NO_CHANNEL = 8, // every playback a sample allows is busy
     PLAT_AUDIO_ERR_MEMORY = 9,     // out of memory
+    PLAT_AUDIO_ERR_TOO_LONG = 10,  // a sample longer than kPlatAudioMaxSampleSeconds
 };
+
+// The longest sample, in seconds at the mixer's rate: samples are decoded whole into memory, and
+// a small compressed file can hold hours of audio. Streams have no such limit.
+inline constexpr int kPlatAudioMaxSampleSeconds = 600;
 
 // Devices for PlatAudioInit.
 inline constexpr int kPlatAudioDefaultDevice = -1; // SDL's default output device

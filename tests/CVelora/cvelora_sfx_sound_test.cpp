@@ -403,6 +403,39 @@ TEST_F(SoundTest, BadSoundFilesRaiseGeneralErrorsWithTheLibraryCode)
     }
 }
 
+TEST_F(SoundTest, SamplesPastTenMinutesAtTheMixerRateAreRefusedStreamsAreNot)
+{
+    // The lowest mixer rate keeps the files small: ten minutes are 4.8 million frames.
+    m_pVLA->InitSoundSubsystem(8000);
+    PlatAudioTestDetachDevice(true);
+    const int tmp_iLimit = kPlatAudioMaxSampleSeconds * PlatAudioTestGetRate();
+    WriteFile("limit.wav", MakeConstWav(0.0f, tmp_iLimit, 8000));
+    WriteFile("over.wav", MakeConstWav(0.0f, tmp_iLimit + 1, 8000));
+    struct Row
+    {
+        const char* file;
+        bool stream;
+        int type;
+        const char* text;
+    };
+    const Row tmp_Rows[] = {
+        {"limit.wav", false, 0, ""},
+        {"over.wav", true, 0, ""},
+        {"over.wav", false, EHS_GAME,
+         "Cannot load sample: longer than 10 minutes (load it as a stream)! File = over.wav"},
+    };
+    int tmp_iSlot = 0;
+    for (const Row& tmp_Row : tmp_Rows)
+    {
+        const std::string tmp_strID = "SND_" + std::to_string(tmp_iSlot++);
+        const CEHSException tmp_E = Catch(
+            [&] { m_pVLA->LoadSound(tmp_Row.file, tmp_strID, 0, tmp_Row.stream, 1, false, 0, 0); });
+        EXPECT_EQ(tmp_E.m_iType, tmp_Row.type) << tmp_Row.file;
+        EXPECT_EQ(tmp_E.m_strDesc, tmp_Row.text) << tmp_Row.file;
+        EXPECT_EQ(m_pVLA->m_pSounds->FindItem(tmp_strID) != -1, tmp_Row.type == 0);
+    }
+}
+
 TEST_F(SoundTest, BusyPlaybacksWithoutTakeOverDropTheRequest)
 {
     StartSound();
