@@ -2,6 +2,7 @@
 #include "CVeloraGUI/vlagui_data.h"
 
 #include "CVelora/cvelora.h"
+#include "CVelora/cvelora_res_cres.h"
 #include "CVelora/cvelora_utils_xml.h"
 #include "CVeloraGUI/vlagui_main.h"
 #include "CVeloraGUI/vlagui_style.h"
@@ -58,6 +59,24 @@ void WithDocument(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, F
                            fp_pszID != nullptr ? fp_pszID : "");
     tmp_Doc.Parse();
     fp_Load(tmp_Doc.GetRoot());
+}
+
+// Loads the resource a style or enumeration name gives, but only when it is of fp_strType:
+// a name in GUI data must not run a script or load other GUI data, so a resource of another
+// type is left alone and the caller reports it as it reports a missing one. A name with no
+// resource still goes to LoadResource, which logs it.
+void LoadGUIResourceOfType(const std::string& fp_strID, const std::string& fp_strType)
+{
+    CVelora* tmp_pVLA = GetEngine();
+    if (tmp_pVLA->m_bResInitialised && tmp_pVLA->m_pResources != nullptr)
+    {
+        const int tmp_iSlot = tmp_pVLA->m_pResources->FindItem(fp_strID);
+        const CVLAResource* tmp_pRecord =
+            tmp_iSlot != -1 ? tmp_pVLA->m_pResources->GetItem(tmp_iSlot) : nullptr;
+        if (tmp_pRecord != nullptr && tmp_pRecord->GetTypeID() != fp_strType)
+            return;
+    }
+    tmp_pVLA->LoadResource(fp_strID);
 }
 } // namespace
 
@@ -120,7 +139,7 @@ int ApplyElementNode(CXMLNode* fp_pNode, int fp_iParent)
             int tmp_iStyle = tmp_pStyles->FindItem(tmp_strValue);
             if (tmp_iStyle == -1)
             {
-                GetEngine()->LoadResource(tmp_strValue);
+                LoadGUIResourceOfType(tmp_strValue, "GUISTYLEDATA");
                 tmp_iStyle = tmp_pStyles->FindItem(tmp_strValue);
             }
             if (tmp_iStyle == -1)
@@ -210,7 +229,7 @@ void ProcessParam(const std::string& fp_strName, const std::string& fp_strText, 
         int tmp_iEnum = tmp_pEnums->FindItem(fp_strText);
         if (tmp_iEnum == -1)
         {
-            GetEngine()->LoadResource(fp_strText);
+            LoadGUIResourceOfType(fp_strText, "GUIENUMDATA");
             tmp_iEnum = tmp_pEnums->FindItem(fp_strText);
         }
         if (tmp_iEnum == -1)

@@ -61,6 +61,26 @@ TEST_F(GUITest, LoaderErrors)
         EXPECT_EQ(ErrorOf([&] { LoadGUI(tmp_strDoc); }), tmp_strError) << tmp_strDoc;
 }
 
+TEST_F(GUITest, StyleAndEnumerationNamesLoadOnlyTheirOwnResourceType)
+{
+    // Either would raise its own error if the name loaded it.
+    AddResource("SCR_LOUD", "SCRIPT", "loud.lua", "error('the script ran')");
+    AddResource("GUI_OTHER", "GUIDATA", "other.xml", "<notdesktop/>");
+    Start();
+    const std::pair<std::string, std::string> tmp_Rows[] = {
+        {R"(style="SCR_LOUD")", "Cannot find GUISTYLE data! ID = SCR_LOUD"},
+        {R"(style="GUI_OTHER")", "Cannot find GUISTYLE data! ID = GUI_OTHER"},
+        {R"(enum_frames="SCR_LOUD")", "Cannot find GUIENUM data! ID = SCR_LOUD"},
+        {R"(enum_frames="GUI_OTHER")", "Cannot find GUIENUM data! ID = GUI_OTHER"},
+    };
+    for (const auto& [tmp_strAttr, tmp_strError] : tmp_Rows)
+        EXPECT_EQ(
+            ErrorOf([&]
+                    { LoadGUI("<desktop><animtile id=\"A\" " + tmp_strAttr + "/></desktop>"); }),
+            tmp_strError)
+            << tmp_strAttr;
+}
+
 TEST_F(GUITest, EmptyValueWarnsAndGivesNoValue)
 {
     Start();
