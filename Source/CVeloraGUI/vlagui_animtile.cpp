@@ -2,6 +2,7 @@
 #include "CVeloraGUI/vlagui_animtile.h"
 
 #include "CVelora/cvelora.h"
+#include "CVelora/cvelora_utils_num.h"
 #include "CVelora/cvelora_utils_demand.h"
 #include "CVeloraGUI/vlagui_main.h"
 #include "CVeloraGUI/vlagui_window.h"
@@ -199,7 +200,16 @@ void CGUIAnimTile::Update(float fp_fParentX, float fp_fParentY, float, float, fl
             m_fClock = std::fmod(m_fClock, tmp_fCycle); // whole cycles taken off at once
         }
         else
-            m_fClock = tmp_fCycle - kMinCycleTime; // rests on the last frame
+        {
+            // Rests on the last frame. Just short of the end is not short enough when the
+            // cycle is as small as the margin itself: then it rests half a frame before the end.
+            m_fClock = tmp_fCycle - kMinCycleTime;
+            if (!m_Frames.empty())
+            {
+                const float tmp_fCount = static_cast<float>(m_Frames.size());
+                m_fClock = std::max(m_fClock, tmp_fCycle * (tmp_fCount - 0.5f) / tmp_fCount);
+            }
+        }
     }
     m_fK = m_fClock / tmp_fCycle;
     const float k = m_fK;
@@ -217,7 +227,7 @@ void CGUIAnimTile::Update(float fp_fParentX, float fp_fParentY, float, float, fl
     // k stays below 1, so the index stays inside the list; clamped all the same against
     // rounding at the end of the cycle.
     const int tmp_iCount = static_cast<int>(m_Frames.size());
-    m_iFrame = static_cast<int>(static_cast<float>(tmp_iCount) * m_fK);
+    m_iFrame = ClampToInt(static_cast<float>(tmp_iCount) * m_fK);
     m_iFrame = std::clamp(m_iFrame, 0, std::max(tmp_iCount - 1, 0));
     UpdateChildren();
 }

@@ -190,9 +190,8 @@ void CGUIButton::ExecuteCommand(int fp_iCommand)
 
 void CGUIButton::PlayElementSound(int fp_iSound) const
 {
-    // Sounds loaded without a sound card have negative iIDs: nothing to play.
-    if (fp_iSound >= 0 && m_bEffEnabled)
-        GetEngine()->SoundPlay(fp_iSound, false, -1, -1, -101);
+    if (m_bEffEnabled)
+        PlayGUISound(fp_iSound);
 }
 
 void CGUIButton::UpdateBase(float fp_fParentX, float fp_fParentY, float fp_fParentR,
@@ -205,13 +204,7 @@ void CGUIButton::UpdateBase(float fp_fParentX, float fp_fParentY, float fp_fPare
     m_EffActiveRect = {fp_fParentX + m_ActiveRect.x - fp_fShiftX,
                        fp_fParentY + m_ActiveRect.y - fp_fShiftY, m_ActiveRect.w, m_ActiveRect.h};
     m_iState = GUIBTN_NORMAL;
-    int32_t tmp_iX = 0;
-    int32_t tmp_iY = 0;
-    GetEngine()->MouseGetCursorPos(tmp_iX, tmp_iY);
-    const float tmp_fX = static_cast<float>(tmp_iX);
-    const float tmp_fY = static_cast<float>(tmp_iY);
-    m_bOverActive = m_EffActiveRect.x <= tmp_fX && tmp_fX < m_EffActiveRect.x + m_EffActiveRect.w &&
-                    m_EffActiveRect.y <= tmp_fY && tmp_fY < m_EffActiveRect.y + m_EffActiveRect.h;
+    m_bOverActive = GUIMouseInRect(m_EffActiveRect);
 }
 
 void CGUIButton::UpdateState()
@@ -350,14 +343,7 @@ void CGUIButton::RenderWithTexture(int fp_iTexture)
     CVelora* tmp_pVLA = GetEngine();
     if (m_iTechnique != -1)
         tmp_pVLA->TechApply(m_iTechnique);
-    if (m_Tex.m_iNormal != -1)
-    {
-        // A state given -1 explicitly draws untextured rather than failing on a bad iID.
-        if (fp_iTexture < 0)
-            tmp_pVLA->TexSetNoTexture(0);
-        else
-            tmp_pVLA->TexSet(fp_iTexture, 0);
-    }
+    m_Tex.Apply(fp_iTexture);
     tmp_pVLA->VQuadSetColor(m_EffColor.x, m_EffColor.y, m_EffColor.w, m_EffColor.h);
     DrawScheme(m_EffRect);
     RenderChildren();

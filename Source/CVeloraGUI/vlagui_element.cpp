@@ -3,10 +3,11 @@
 
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_utils_demand.h"
+#include "CVelora/cvelora_utils_num.h"
 #include "CVeloraGUI/vlagui_main.h"
 #include "CVeloraGUI/vlagui_tip.h"
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -101,13 +102,27 @@ void CGUIElement::RenderChildren()
 
 bool CGUIElement::IsMouseOver() const
 {
+    return GUIMouseInRect(m_EffRect);
+}
+
+bool GUIPointInRect(const GUIRECT& fp_Rect, float fp_fX, float fp_fY)
+{
+    return fp_Rect.x <= fp_fX && fp_fX < fp_Rect.x + fp_Rect.w && fp_Rect.y <= fp_fY &&
+           fp_fY < fp_Rect.y + fp_Rect.h;
+}
+
+bool GUIMouseInRect(const GUIRECT& fp_Rect)
+{
     int32_t tmp_iX = 0;
     int32_t tmp_iY = 0;
     GetEngine()->MouseGetCursorPos(tmp_iX, tmp_iY);
-    const float tmp_fX = static_cast<float>(tmp_iX);
-    const float tmp_fY = static_cast<float>(tmp_iY);
-    return m_EffRect.x <= tmp_fX && tmp_fX < m_EffRect.x + m_EffRect.w && m_EffRect.y <= tmp_fY &&
-           tmp_fY < m_EffRect.y + m_EffRect.h;
+    return GUIPointInRect(fp_Rect, static_cast<float>(tmp_iX), static_cast<float>(tmp_iY));
+}
+
+void PlayGUISound(int fp_iSound)
+{
+    if (fp_iSound >= 0)
+        GetEngine()->SoundPlay(fp_iSound, false, -1, -1, -101);
 }
 
 void CGUIElement::CheckTip()
@@ -118,15 +133,7 @@ void CGUIElement::CheckTip()
 
 int GUIValueToInt(const CGUIValue& fp_Value)
 {
-    // Converting a float outside the int range is undefined: data may hold any number.
-    const float tmp_fValue = std::trunc(fp_Value.GetFloat());
-    if (std::isnan(tmp_fValue))
-        return 0;
-    if (tmp_fValue <= static_cast<float>(INT_MIN))
-        return INT_MIN;
-    if (tmp_fValue >= static_cast<float>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(tmp_fValue);
+    return ClampToInt(fp_Value.GetFloat());
 }
 
 void GUIStateTextures::SetNormal(int fp_iTexture)
@@ -152,6 +159,17 @@ void GUIStateTextures::SetPressed(int fp_iTexture)
     m_iPressed = fp_iTexture;
     if (m_iSelected == -1)
         m_iSelected = fp_iTexture;
+}
+
+void GUIStateTextures::Apply(int fp_iTexture) const
+{
+    if (m_iNormal == -1)
+        return;
+    // A state given -1 draws untextured rather than failing on a bad iID.
+    if (fp_iTexture < 0)
+        GetEngine()->TexSetNoTexture(0);
+    else
+        GetEngine()->TexSet(fp_iTexture, 0);
 }
 
 int GUIValueToTexture(const CGUIValue& fp_Value)
@@ -340,15 +358,55 @@ void CGUIElement::ApplyDrawState() const
     tmp_pVLA->VQuadSetColor(m_EffColor.x, m_EffColor.y, m_EffColor.w, m_EffColor.h);
 }
 
-void CGUIElement::ClipToEffectiveRect() const
+namespace
 {
-    GetEngine()->SceneSetViewport(static_cast<int>(m_EffRect.x), static_cast<int>(m_EffRect.y),
-                                  static_cast<int>(m_EffRect.w), static_cast<int>(m_EffRect.h));
+// The clip in force while the tree is drawn (drawing runs on one thread).
+bool g_bClipActive = false;
+CGUIClip::Area g_Clip;
+
+// The part of the span (start, length), each truncated, that lies inside the outer span; empty
+// spans have length 0. In doubles: element coordinates may lie far outside the int range.
+void Overlap(float fp_fStart, float fp_fLength, int fp_iOuterStart, int fp_iOuterLength,
+             int& fp_iOutStart, int& fp_iOutLength)
+{
+    const double tmp_dStart = std::trunc(static_cast<double>(fp_fStart));
+    const double tmp_dEnd = tmp_dStart + std::trunc(static_cast<double>(fp_fLength));
+    const double tmp_dOuterEnd = static_cast<double>(fp_iOuterStart) + fp_iOuterLength;
+    const double tmp_dFrom = std::max(tmp_dStart, static_cast<double>(fp_iOuterStart));
+    const double tmp_dTo = std::min(tmp_dEnd, tmp_dOuterEnd);
+    fp_iOutStart = ClampToInt(tmp_dFrom);
+    fp_iOutLength = ClampToInt(std::max(tmp_dTo - tmp_dFrom, 0.0));
+}
+} // namespace
+
+CGUIClip::CGUIClip(const GUIRECT& fp_Rect) : m_Saved(g_Clip), m_bSavedClip(g_bClipActive)
+{
+    const Area tmp_Outer =
+        g_bClipActive ? g_Clip : Area{0, 0, GetGUIScreenWidth(), GetGUIScreenHeight()};
+    Area tmp_Area;
+    Overlap(fp_Rect.x, fp_Rect.w, tmp_Outer.x, tmp_Outer.w, tmp_Area.x, tmp_Area.w);
+    Overlap(fp_Rect.y, fp_Rect.h, tmp_Outer.y, tmp_Outer.h, tmp_Area.y, tmp_Area.h);
+    GetEngine()->SceneSetViewport(tmp_Area.x, tmp_Area.y, tmp_Area.w, tmp_Area.h);
+    g_Clip = tmp_Area;
+    g_bClipActive = true;
 }
 
-void CGUIElement::ResetViewport()
+CGUIClip::~CGUIClip()
 {
-    GetEngine()->SceneSetViewport(0, 0, GetGUIScreenWidth(), GetGUIScreenHeight());
+    g_Clip = m_Saved;
+    g_bClipActive = m_bSavedClip;
+    // The device took a viewport a moment ago; a failure now has nowhere to go (this may run
+    // while an error unwinds the drawing), and the next clip or frame sets the viewport again.
+    try
+    {
+        if (m_bSavedClip)
+            GetEngine()->SceneSetViewport(m_Saved.x, m_Saved.y, m_Saved.w, m_Saved.h);
+        else
+            GetEngine()->SceneSetViewport(0, 0, GetGUIScreenWidth(), GetGUIScreenHeight());
+    }
+    catch (...)
+    {
+    }
 }
 
 void CGUIElement::ThrowUnknownSetParam(int fp_iID) const

@@ -112,10 +112,6 @@ protected:
     // The drawing state of the standard drawing: technique, texture on stage 0 (each when set)
     // and the effective colour as the quad colour.
     void ApplyDrawState() const;
-    // Clipping of labels, list boxes and scroll boxes: the viewport to the effective rectangle
-    // (truncated), and back to the whole screen.
-    void ClipToEffectiveRect() const;
-    static void ResetViewport();
 
     [[noreturn]] void ThrowUnknownSetParam(int fp_iID) const;
     [[noreturn]] void ThrowNotATip(const std::string& fp_strTip) const;
@@ -127,6 +123,29 @@ private:
 
     int m_iChildPasses = 0;      // passes over m_Children running (an action may start another)
     bool m_bSortPending = false; // a z-order changed during a pass
+};
+
+// Clipping of labels, list boxes and scroll boxes: for its lifetime the viewport is the given
+// rectangle (truncated) within the clip already in force; when it ends the clip before it comes
+// back, the whole screen after the outermost one. So a clipped element inside a clipped one
+// leaves its parent's clip in force for the siblings drawn after it.
+class CGUIClip
+{
+public:
+    explicit CGUIClip(const GUIRECT& fp_Rect);
+    ~CGUIClip();
+    CGUIClip(const CGUIClip&) = delete;
+    CGUIClip& operator=(const CGUIClip&) = delete;
+
+    // A viewport in screen pixels.
+    struct Area
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+
+private:
+    Area m_Saved;
+    bool m_bSavedClip = false; // false: no clip was in force
 };
 
 // The state textures of buttons and scroll bars with their filling rule: the normal texture
@@ -142,7 +161,19 @@ struct GUIStateTextures
     void SetDisabled(int fp_iTexture) { m_iDisabled = fp_iTexture; }
     void SetSelected(int fp_iTexture);
     void SetPressed(int fp_iTexture);
+    // Sets the texture of one state (fp_iTexture, any of the four or another of the class's) on
+    // stage 0. Nothing is set while the normal texture is -1; a state texture of -1 draws
+    // untextured.
+    void Apply(int fp_iTexture) const;
 };
+
+// The pointer rule of every GUI hit test: left and top edges inside, right and bottom outside.
+bool GUIPointInRect(const GUIRECT& fp_Rect, float fp_fX, float fp_fY);
+// The same for the mouse pointer's position on the screen.
+bool GUIMouseInRect(const GUIRECT& fp_Rect);
+// Plays a GUI element's sound once. -1 is no sound and -2 a sound loaded on a machine without a
+// sound card: only real slots are played.
+void PlayGUISound(int fp_iSound);
 
 // Conversions shared by the parameter setters of every class.
 int GUIValueToInt(const CGUIValue& fp_Value);     // a float, truncated toward zero

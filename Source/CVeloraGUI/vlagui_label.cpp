@@ -5,6 +5,7 @@
 #include "CVeloraGUI/vlagui_main.h"
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -157,11 +158,10 @@ void CGUILabel::Render()
         return;
     const float tmp_fX = GetTextX();
     tmp_pVLA->FontSet(m_iFont);
+    std::optional<CGUIClip> tmp_Clip;
     if (m_bLimitViewport)
-        ClipToEffectiveRect();
+        tmp_Clip.emplace(m_EffRect);
     tmp_pVLA->FontDrawTextEx(m_strShownText.c_str(), tmp_fX, m_EffRect.y, 0, m_iFontColor,
                              m_fEffFontAlpha, m_bDefaultTechnique, m_fFontScale, m_fShiftX,
                              m_fShiftY);
-    if (m_bLimitViewport)
-        ResetViewport();
 }

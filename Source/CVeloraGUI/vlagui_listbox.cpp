@@ -2,10 +2,12 @@
 #include "CVeloraGUI/vlagui_listbox.h"
 
 #include "CVelora/cvelora.h"
+#include "CVelora/cvelora_utils_num.h"
 #include "CVeloraGUI/vlagui_main.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -24,8 +26,10 @@ void CGUIListBox::SetParam(int fp_iID, const CGUIValue& fp_Value)
     case GUIPARAM_CELLHEIGHT:
     {
         const float tmp_fHeight = fp_Value.GetFloat();
-        // Written so that a NaN also falls back to 1.
-        m_fCellHeight = (tmp_fHeight >= 1.0f) ? tmp_fHeight : 1.0f;
+        // Written so that a NaN also falls back to 1; an infinite height becomes the largest
+        // finite one, so that cell 0 still starts at offset 0 (0 x infinity is no number).
+        m_fCellHeight =
+            (tmp_fHeight >= 1.0f) ? std::min(tmp_fHeight, std::numeric_limits<float>::max()) : 1.0f;
         break;
     }
     case GUIPARAM_CELLSCOUNT:
@@ -116,9 +120,8 @@ void CGUIListBox::GetParam(CGUIValue& fp_Value, int fp_iID)
 
 void CGUIListBox::PlayCellSound(int fp_iSound) const
 {
-    // A sound load on a machine without sound gives -2: only real slots are played.
-    if (fp_iSound >= 0 && m_bEffEnabled)
-        GetEngine()->SoundPlay(fp_iSound, false, -1, -1, -101);
+    if (m_bEffEnabled)
+        PlayGUISound(fp_iSound);
 }
 
 void CGUIListBox::SelectCell(int fp_iCell)
@@ -198,12 +201,12 @@ void CGUIListBox::Update(float fp_fParentX, float fp_fParentY, float, float, flo
             GetEngine()->MouseGetCursorPos(tmp_iX, tmp_iY);
             float tmp_fCell =
                 (static_cast<float>(tmp_iY) + m_fScrollY - m_EffRect.y) / m_fCellHeight;
-            SelectCell(static_cast<int>(tmp_fCell));
+            SelectCell(ClampToInt(tmp_fCell));
             // A click below the last cell checks the last one.
             if (tmp_fCell >= static_cast<float>(m_iCellsCount))
                 tmp_fCell = static_cast<float>(m_iCellsCount - 1);
             if (GetEngine()->MouseIsKeyClicked(1))
-                CheckCell(static_cast<int>(tmp_fCell));
+                CheckCell(ClampToInt(tmp_fCell));
         }
         else
             SelectCell(-1);
@@ -218,15 +221,16 @@ void CGUIListBox::Render()
     Checkpoint(kFileID);
     if (!m_bEffVisible || m_iCellsCount == 0)
         return;
-    ClipToEffectiveRect();
-    const int tmp_iFirst = std::max(static_cast<int>(m_fScrollY / m_fCellHeight), 0);
+    const CGUIClip tmp_Clip(m_EffRect);
+    const int tmp_iFirst = std::max(ClampToInt(m_fScrollY / m_fCellHeight), 0);
     if (tmp_iFirst < m_iCellsCount)
     {
         // One cell more than fits, and one more when half a cell is left over.
         const int tmp_iFit =
-            static_cast<int>((m_fCellHeight * 0.5f + m_Coords.h) / m_fCellHeight) + 1;
-        const int tmp_iLast = tmp_iFirst + std::min(tmp_iFit, m_iCellsCount - tmp_iFirst);
-        for (int i = tmp_iFirst; i < tmp_iLast; ++i)
+            ClampToInt(0.5 + static_cast<double>(m_Coords.h) / m_fCellHeight + 1.0);
+        const int tmp_iLast = tmp_iFirst + std::clamp(tmp_iFit, 0, m_iCellsCount - tmp_iFirst);
+        // The count is read again for every cell: a redraw action may lower it.
+        for (int i = tmp_iFirst; i < tmp_iLast && i < m_iCellsCount; ++i)
         {
             const GUIPOINT tmp_Corner{m_EffRect.x, static_cast<float>(i) * m_fCellHeight +
                                                        m_EffRect.y - m_fScrollY};
@@ -234,5 +238,4 @@ void CGUIListBox::Render()
                 {CGUIValue(static_cast<float>(i)), CGUIValue(tmp_Corner)});
         }
     }
-    ResetViewport();
 }

@@ -2,10 +2,12 @@
 #include "CVeloraGUI/vlagui_scrollbar.h"
 
 #include "CVelora/cvelora.h"
+#include "CVelora/cvelora_utils_num.h"
 #include "CVeloraGUI/vlagui_main.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -13,13 +15,6 @@ constexpr int kFileID = 332;
 constexpr int kKeyPageUp = 201;
 constexpr int kKeyPageDown = 209;
 constexpr int kWheelFactor = 3; // a wheel notch moves three steps' worth
-
-// The pointer rule of every GUI hit test: left and top edges inside, right and bottom outside.
-bool PointIn(const GUIRECT& fp_Rect, float fp_fX, float fp_fY)
-{
-    return fp_Rect.x <= fp_fX && fp_fX < fp_Rect.x + fp_Rect.w && fp_Rect.y <= fp_fY &&
-           fp_fY < fp_Rect.y + fp_Rect.h;
-}
 } // namespace
 
 CGUIScrollBar::CGUIScrollBar(const std::string& fp_strID) : CGUITile(fp_strID) {}
@@ -173,11 +168,12 @@ void CGUIScrollBar::ExecuteCommand(int fp_iCommand)
     {
         if (!m_bEffEnabled || !m_bEffVisible)
             return;
-        int tmp_iStep = static_cast<int>(static_cast<float>(m_iScrollSpeed) * GetGUIFrameTime());
+        // In 64 bits: a large speed times the wheel factor must not overflow.
+        int64_t tmp_iStep = ClampToInt(static_cast<float>(m_iScrollSpeed) * GetGUIFrameTime());
         if (m_bFast)
             tmp_iStep *= kWheelFactor;
-        tmp_iStep = std::max(tmp_iStep, 1);
-        Step(fp_iCommand == GUICMD_SCROLL_INC ? tmp_iStep : -tmp_iStep);
+        tmp_iStep = std::clamp<int64_t>(tmp_iStep, 1, std::numeric_limits<int>::max());
+        Step(static_cast<int>(fp_iCommand == GUICMD_SCROLL_INC ? tmp_iStep : -tmp_iStep));
         break;
     }
     case GUICMD_SCROLL_PAGEINC:
@@ -224,7 +220,7 @@ void CGUIScrollBar::ValueFromOffsetAlong(bool fp_bVertical)
         const double tmp_dRange = static_cast<double>(m_iMaxValue) - m_iMinValue;
         const double tmp_dValue =
             m_iMinValue + std::trunc(m_fSliderOffset / tmp_fFree * tmp_dRange + 0.5);
-        m_iValue = static_cast<int>(std::clamp<double>(tmp_dValue, m_iMinValue, m_iMaxValue));
+        m_iValue = std::clamp(ClampToInt(tmp_dValue), m_iMinValue, m_iMaxValue);
     }
     else
         m_iValue = m_iMinValue;
@@ -287,9 +283,9 @@ void CGUIScrollBar::UpdateAlong(bool fp_bVertical, float fp_fParentX, float fp_f
     tmp_pVLA->MouseGetCursorPos(tmp_iX, tmp_iY);
     const float tmp_fX = static_cast<float>(tmp_iX);
     const float tmp_fY = static_cast<float>(tmp_iY);
-    const bool tmp_bOverActive = PointIn(m_EffActiveRect, tmp_fX, tmp_fY);
-    const bool tmp_bOver = PointIn(m_EffRect, tmp_fX, tmp_fY);
-    const bool tmp_bOverSlider = PointIn(m_SliderRect, tmp_fX, tmp_fY);
+    const bool tmp_bOverActive = GUIPointInRect(m_EffActiveRect, tmp_fX, tmp_fY);
+    const bool tmp_bOver = GUIPointInRect(m_EffRect, tmp_fX, tmp_fY);
+    const bool tmp_bOverSlider = GUIPointInRect(m_SliderRect, tmp_fX, tmp_fY);
 
     if (m_bEffEnabled && m_bEffVisible)
     {
@@ -350,17 +346,14 @@ void CGUIScrollBar::Render()
     CVelora* tmp_pVLA = GetEngine();
     if (m_iTechnique != -1)
         tmp_pVLA->TechApply(m_iTechnique);
-    if (m_Tex.m_iNormal != -1)
-    {
-        int tmp_iTexture = m_Tex.m_iNormal;
-        if (!m_bEffEnabled)
-            tmp_iTexture = m_Tex.m_iDisabled;
-        else if (m_bDragging)
-            tmp_iTexture = m_Tex.m_iPressed;
-        else if (m_bOverSlider)
-            tmp_iTexture = m_Tex.m_iSelected;
-        tmp_pVLA->TexSet(tmp_iTexture, 0);
-    }
+    int tmp_iTexture = m_Tex.m_iNormal;
+    if (!m_bEffEnabled)
+        tmp_iTexture = m_Tex.m_iDisabled;
+    else if (m_bDragging)
+        tmp_iTexture = m_Tex.m_iPressed;
+    else if (m_bOverSlider)
+        tmp_iTexture = m_Tex.m_iSelected;
+    m_Tex.Apply(tmp_iTexture);
     tmp_pVLA->VQuadSetColor(m_EffColor.x, m_EffColor.y, m_EffColor.w, m_EffColor.h);
     DrawScheme(m_SliderRect);
 }

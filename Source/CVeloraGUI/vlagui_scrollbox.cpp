@@ -76,7 +76,6 @@ void CGUIScrollBox::Render()
     Checkpoint(kFileID);
     if (!m_bEffVisible)
         return;
-    ClipToEffectiveRect();
+    const CGUIClip tmp_Clip(m_EffRect);
     RenderChildren();
-    ResetViewport();
 }

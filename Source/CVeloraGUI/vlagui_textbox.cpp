@@ -4,6 +4,7 @@
 #include "CVelora/cvelora.h"
 #include "CVeloraGUI/vlagui_main.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -135,17 +136,6 @@ void CGUITextBox::ExecuteCommand(int fp_iCommand)
     }
 }
 
-bool CGUITextBox::IsMouseOverActive() const
-{
-    int32_t tmp_iX = 0;
-    int32_t tmp_iY = 0;
-    GetEngine()->MouseGetCursorPos(tmp_iX, tmp_iY);
-    const float tmp_fX = static_cast<float>(tmp_iX);
-    const float tmp_fY = static_cast<float>(tmp_iY);
-    return m_EffActiveRect.x <= tmp_fX && tmp_fX < m_EffActiveRect.x + m_EffActiveRect.w &&
-           m_EffActiveRect.y <= tmp_fY && tmp_fY < m_EffActiveRect.y + m_EffActiveRect.h;
-}
-
 void CGUITextBox::Update(float fp_fParentX, float fp_fParentY, float, float, float fp_fParentR,
                          float fp_fParentG, float fp_fParentB, float fp_fParentA,
                          bool fp_bParentVisible, bool fp_bParentEnabled, float fp_fShiftX,
@@ -158,7 +148,7 @@ void CGUITextBox::Update(float fp_fParentX, float fp_fParentY, float, float, flo
     m_fEffFontAlpha = fp_fParentA * m_fFontAlpha;
     m_EffActiveRect.x = fp_fParentX + m_ActiveRect.x - fp_fShiftX;
     m_EffActiveRect.y = fp_fParentY + m_ActiveRect.y - fp_fShiftY;
-    const bool tmp_bOver = IsMouseOverActive();
+    const bool tmp_bOver = GUIMouseInRect(m_EffActiveRect);
 
     if (fp_bParentEnabled)
     {
@@ -192,8 +182,7 @@ void CGUITextBox::Update(float fp_fParentX, float fp_fParentY, float, float, flo
         }
         if (tmp_bChanged)
         {
-            if (m_iSoundInput >= 0)
-                tmp_pVLA->SoundPlay(m_iSoundInput, false, -1, -1, -101);
+            PlayGUISound(m_iSoundInput);
             if (m_OnInput.IsSet())
                 m_OnInput.Invoke();
             MeasureText();
@@ -202,8 +191,9 @@ void CGUITextBox::Update(float fp_fParentX, float fp_fParentY, float, float, flo
         m_fBlinkClock += GetGUIFrameTime();
         if (m_fBlinkClock >= m_fBlinkTime)
         {
-            while (m_fBlinkClock >= m_fBlinkTime)
-                m_fBlinkClock -= m_fBlinkTime;
+            // The remainder, not repeated subtraction: a tiny blink time would loop for ages.
+            // However many periods passed, the caret changes once per update.
+            m_fBlinkClock = std::fmod(m_fBlinkClock, m_fBlinkTime);
             m_bCaretOn = !m_bCaretOn;
             m_strShownText = m_bCaretOn ? m_strText + m_strCaret : m_strText;
         }

@@ -47,7 +47,4 @@ public:
     int m_iSoundInput = -1;
     float m_fBlinkClock = 0.0f;
     bool m_bCaretOn = false;
-
-private:
-    bool IsMouseOverActive() const;
 };

@@ -4,6 +4,8 @@
 #include "CVelora/cvelora.h"
 #include "CVeloraGUI/vlagui_main.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kFileID = 315;
@@ -65,9 +67,9 @@ void CGUITip::Update(float, float, float, float, float, float, float, float, boo
                      float)
 {
     Checkpoint(kFileID);
-    m_fFadeTimeLeft -= GetGUIFrameTime();
-    if (m_fFadeTimeLeft < 0.0f)
-        m_fFadeTimeLeft = 0.0f;
+    // The appear time may have been shortened during the fade: the time left stays within it,
+    // so the alpha stays between 0 and the colour's.
+    m_fFadeTimeLeft = std::max(std::min(m_fFadeTimeLeft, m_fAppearTime) - GetGUIFrameTime(), 0.0f);
     m_EffColor = m_Color;
     m_EffColor.h = (1.0f - m_fFadeTimeLeft / m_fAppearTime) * m_Color.h;
 

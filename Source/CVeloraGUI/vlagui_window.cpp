@@ -4,16 +4,11 @@
 #include "CVelora/cvelora.h"
 #include "CVeloraGUI/vlagui_main.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kFileID = 320;
-
-void PlayGUISound(int fp_iSound)
-{
-    // -1 is no sound; -2 is a sound loaded on a machine without a sound card.
-    if (fp_iSound >= 0)
-        GetEngine()->SoundPlay(fp_iSound, false, -1, -1, -101);
-}
 } // namespace
 
 float CGUIWindow::Curve(float fp_fHidden, float fp_fMiddle, float fp_fShown, float fp_fK)
@@ -158,6 +153,9 @@ void CGUIWindow::Update(float fp_fParentX, float fp_fParentY, float, float, floa
 {
     Checkpoint(kFileID);
     const float tmp_fDT = GetGUIFrameTime();
+    // The time may have been shortened during a transition: a clock past it would carry the
+    // curve beyond its end points.
+    m_fClock = std::min(m_fClock, m_fTime);
     if (m_iState == GUIWND_HIDING)
     {
         m_fClock -= tmp_fDT;

@@ -249,6 +249,11 @@ TEST_F(AnimTileTest, ATinyCycleTimeCountsAsATenThousandthOfASecond)
             EXPECT_LT(m_pAnim->m_fK, 1.0f);
             EXPECT_GE(m_pAnim->m_iFrame, 0);
             EXPECT_LT(m_pAnim->m_iFrame, 3);
+            // Past the end, not looped: it rests on the last frame.
+            if (!tmp_Row.m_bLooped && tmp_fFrame >= 0.02f)
+            {
+                EXPECT_EQ(m_pAnim->m_iFrame, 2) << tmp_fFrame;
+            }
             EXPECT_TRUE(std::isfinite(m_pAnim->m_EffColor.h));
             EXPECT_EQ(ErrorOf([this] { DrawnTexture(); }), "");
         }

@@ -6,6 +6,7 @@
 #include "CVeloraGUI/vlagui_listbox.h"
 #include "Platform/plat_gfx.h"
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -41,6 +42,12 @@ void OnRedraw()
     const std::vector<CGUIValue>& tmp_Args = GetGUI()->GetActionArgs();
     g_Redrawn.push_back({static_cast<int>(tmp_Args.at(0).GetFloat()), tmp_Args.at(1).GetPoint().x,
                          tmp_Args.at(1).GetPoint().y, CurrentViewport()});
+}
+// Redraws, and lowers the count to two while the cells are being redrawn.
+void OnRedrawShrink()
+{
+    OnRedraw();
+    GetGUI()->SetElementParam("LB", "cellscount", CGUIValue(2.0f));
 }
 void OnSelect()
 {
@@ -166,6 +173,29 @@ TEST_F(ListBoxTest, RedrawsTheVisibleCellsInsideItsViewport)
         EXPECT_EQ(tmp_After.m_uiWidth, 800u);
         EXPECT_EQ(tmp_After.m_uiHeight, 600u);
     }
+}
+
+TEST_F(ListBoxTest, ARedrawActionThatLowersTheCountEndsTheRedrawThere)
+{
+    MakeList("50 50 120 100", 20.0f, 10);
+    m_pGUI->SetElementParam("LB", "on_redrawcell", CGUIValue(OnRedrawShrink));
+    Frame();
+    m_pGUI->Render();
+    ASSERT_EQ(g_Redrawn.size(), 2u);
+    EXPECT_EQ(g_Redrawn[1].m_iCell, 1);
+}
+
+TEST_F(ListBoxTest, InfiniteCellHeightShowsTheFirstCellOnly)
+{
+    MakeList("50 50 120 100", 20.0f, 10);
+    SetFloat("cellheight", std::numeric_limits<float>::infinity());
+    SetMouse(60, 80);
+    Frame();
+    EXPECT_EQ(g_pList->m_iSelectedCell, 0);
+    m_pGUI->Render();
+    ASSERT_EQ(g_Redrawn.size(), 1u);
+    EXPECT_EQ(g_Redrawn[0].m_iCell, 0);
+    EXPECT_EQ(g_Redrawn[0].m_fY, 50.0f);
 }
 
 TEST_F(ListBoxTest, CellOneOfScrollThirtyIsTenPixelsAboveTheBox)

@@ -307,6 +307,17 @@ TEST_F(ScrollBarTest, WheelMovesThreeStepsAndPageKeysAPage)
     }
 }
 
+TEST_F(ScrollBarTest, AWheelNotchAtAHugeSpeedGoesToTheEnd)
+{
+    // A step of a billion, three times over for the wheel: past the int range.
+    MakeBar(false, "scrollspeed=\"2000000000\"", 30);
+    PointAt(190.0f);
+    Frame(0.5f);
+    SetMouseDelta(0, 0, -120);
+    Frame(0.5f);
+    EXPECT_EQ(g_pBar->m_iValue, 60);
+}
+
 TEST_F(ScrollBarTest, WheelAndKeysNeedThePointerInTheActiveRectangle)
 {
     // The active rectangle reaches left of the bar (a list box beside it, say).
@@ -478,4 +489,24 @@ TEST_F(ScrollBarTest, SliderIsDrawnWithTheTextureOfItsState)
     Set("maxvalue", 0.0f);
     Frame();
     EXPECT_EQ(tmp_Drawn(), tmp_Tex[1]);
+}
+
+TEST_F(ScrollBarTest, StateTextureOfMinusOneDrawsUntextured)
+{
+    MakeBar(false, "", 30);
+    const std::string tmp_strPNG = ReadFile(TestDataPath("gfxscene/orange.png"));
+    const int tmp_iNormal = m_pVLA->TexLoadFromMemory(
+        tmp_strPNG.data(), static_cast<int>(tmp_strPNG.size()), 4, "TEX_N", 1, 0, 0);
+    Set("texture", static_cast<float>(tmp_iNormal));
+    Set("texture_selected", -1.0f);
+    // Normal first, so that the untextured state is a change of texture.
+    for (const auto& [tmp_iX, tmp_iWant] : {std::pair{120, tmp_iNormal}, std::pair{180, -1}})
+    {
+        SetMouse(tmp_iX, 60);
+        Frame();
+        m_pVLA->SceneBegin();
+        m_pGUI->Render();
+        m_pVLA->SceneEnd();
+        EXPECT_EQ(m_pVLA->m_iCurrentTexture[0], tmp_iWant) << tmp_iX;
+    }
 }

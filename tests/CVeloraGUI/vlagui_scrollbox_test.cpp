@@ -5,6 +5,9 @@
 #include "CVeloraGUI/vlagui_scrollbox.h"
 #include "Platform/plat_gfx.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace
 {
 // A child that follows the standard update and notes the viewport it was drawn in.
@@ -47,6 +50,11 @@ protected:
     }
     CProbe* Probe(const std::string& fp_strID) { return dynamic_cast<CProbe*>(Element(fp_strID)); }
 };
+
+std::vector<uint32_t> Area(const PlatViewport& fp_Viewport)
+{
+    return {fp_Viewport.m_uiX, fp_Viewport.m_uiY, fp_Viewport.m_uiWidth, fp_Viewport.m_uiHeight};
+}
 
 std::string ProbeXML(const std::string& fp_strID, const std::string& fp_strCoords)
 {
@@ -176,4 +184,50 @@ TEST_F(ScrollBoxTest, OffsetsAreItsOwnParameters)
     // Commands are the base's.
     EXPECT_EQ(ErrorOf([this] { m_pGUI->ExecuteElementCommand("SB", 9, 0.0f); }),
               "Cannot execute GUI element command: unknown ID! ID = 9  Element ID = SB");
+}
+
+TEST_F(ScrollBoxTest, ClipsNestAndTheOuterClipHoldsForLaterSiblings)
+{
+    // IN covers 250..350 x 70..170 on the screen, past the box's right and bottom edges.
+    MakeBox("<scrollbox id=\"IN\" coords=\"150 20 100 100\" visible=\"1\" enabled=\"1\">" +
+                ProbeXML("INNER", "0 0 10 10") + "</scrollbox>" + ProbeXML("AFTER", "10 10 10 10"),
+            "");
+    Frame();
+    m_pGUI->Render();
+    ASSERT_TRUE(Probe("INNER")->m_bDrawn);
+    ASSERT_TRUE(Probe("AFTER")->m_bDrawn);
+    EXPECT_EQ(Area(Probe("INNER")->m_Viewport), (std::vector<uint32_t>{250, 70, 50, 80}));
+    EXPECT_EQ(Area(Probe("AFTER")->m_Viewport), (std::vector<uint32_t>{100, 50, 200, 100}));
+    PlatViewport tmp_After;
+    GetEngine()->m_pD3DDevice->GetViewport(tmp_After);
+    EXPECT_EQ(Area(tmp_After), (std::vector<uint32_t>{0, 0, 800, 600}));
+}
+
+TEST_F(ScrollBoxTest, ABoxFarBeyondTheIntRangeClipsToWhatItCovers)
+{
+    struct Row
+    {
+        std::string m_strBox, m_strChild;
+        std::vector<uint32_t> m_Want;
+    };
+    // Each child lies at (0, y) on the screen, inside a box whose edges are far off it.
+    const Row tmp_Rows[] = {
+        {"-1e30 -1e30 1e31 1e31", "1e30 1e30 10 10", {0, 0, 800, 600}},
+        {"-1e30 100 1e31 300", "1e30 0 10 10", {0, 100, 800, 300}},
+    };
+    for (const Row& tmp_Row : tmp_Rows)
+    {
+        SCOPED_TRACE(tmp_Row.m_strBox);
+        TearDown();
+        SetUp();
+        Start();
+        m_pGUI->RegisterElementClass(GUIFactory<CProbe>, "probe");
+        LoadGUI("<desktop><scrollbox id=\"SB\" coords=\"" + tmp_Row.m_strBox +
+                "\" visible=\"1\" enabled=\"1\">" + ProbeXML("C", tmp_Row.m_strChild) +
+                "</scrollbox></desktop>");
+        Frame();
+        m_pGUI->Render();
+        ASSERT_TRUE(Probe("C")->m_bDrawn);
+        EXPECT_EQ(Area(Probe("C")->m_Viewport), tmp_Row.m_Want);
+    }
 }

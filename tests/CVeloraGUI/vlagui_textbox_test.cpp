@@ -174,6 +174,19 @@ TEST_F(GUITextBoxTest, CaretBlinksEveryBlinkTime)
     EXPECT_LT(m_pBox->m_fBlinkClock, 0.25f);
 }
 
+TEST_F(GUITextBoxTest, TinyBlinkTimeStillTogglesOncePerUpdate)
+{
+    // A frame spans some 10^9 blink times, too many to count off one by one.
+    StartWith("text=\"hi\" blink_time=\"1e-10\" blink_char=\"|\"");
+    m_pGUI->ExecuteElementCommand("T", GUICMD_ENABLE, 0.0f);
+    for (const char* tmp_pszShown : {"hi|", "hi", "hi|"})
+    {
+        Frame(0.1f);
+        EXPECT_EQ(m_pBox->m_strShownText, tmp_pszShown);
+        EXPECT_LT(m_pBox->m_fBlinkClock, m_pBox->m_fBlinkTime);
+    }
+}
+
 TEST_F(GUITextBoxTest, ClickInsideShowsTheCaretInTheSameUpdate)
 {
     StartWith("text=\"ab\"");

@@ -122,6 +122,30 @@ TEST_F(TipTest, AlphaGrowsOverTheAppearTime)
     }
 }
 
+TEST_F(TipTest, AppearTimeShortenedDuringTheFadeEndsTheFadeInTheNewTime)
+{
+    Start();
+    LoadGUI(R"(<desktop><tip id="TIP1" coords="16 16 200 30" tipappeartime="1"
+  color="1 1 1 0.8"/></desktop>)");
+    auto* tmp_pTip = dynamic_cast<CGUITip*>(Element("TIP1"));
+    ASSERT_NE(tmp_pTip, nullptr);
+    m_pGUI->ExecuteElementCommand("TIP1", 1, 0.0f);
+    struct Row
+    {
+        float m_fAppear, m_fElapsed, m_fWant;
+    };
+    // Three quarters of a second left when the time becomes 0.1 s: the fade goes on from the
+    // start of the shorter one.
+    const Row tmp_Rows[] = {{1.0f, 0.25f, 0.2f}, {0.1f, 0.05f, 0.4f}, {0.1f, 0.05f, 0.8f}};
+    for (const Row& tmp_Row : tmp_Rows)
+    {
+        m_pGUI->SetElementParam("TIP1", "tipappeartime", CGUIValue(tmp_Row.m_fAppear));
+        Frame(tmp_Row.m_fElapsed);
+        tmp_pTip->Update(0, 0, 0, 0, 1, 1, 1, 1, true, true, 0, 0);
+        EXPECT_NEAR(tmp_pTip->m_EffColor.h, tmp_Row.m_fWant, 1e-6f) << tmp_Row.m_fAppear;
+    }
+}
+
 TEST_F(TipTest, AppearTimeHasAFloorAndReadsBack)
 {
     struct Row

@@ -184,6 +184,25 @@ TEST_F(GUIWindowTest, ReversingHalfWayRunsBackFromTheCurrentPoint)
     EXPECT_EQ(g_Events, (std::vector<std::string>{"show", "hide", "show"}));
 }
 
+TEST_F(GUIWindowTest, TimeShortenedDuringHidingRunsTheRestInTheNewTime)
+{
+    StartWith(kSlide);
+    Command(GUICMD_SHOW);
+    Frame(0.5f);
+    Command(GUICMD_HIDE);
+    Frame(0.125f);
+    // 0.375 s of the old half second were left; the new time is 0.1 s.
+    m_pGUI->SetElementParam("W", "time_showhide", CGUIValue(0.1f));
+    Frame(0.05f);
+    EXPECT_EQ(m_pWnd->m_iState, GUIWND_HIDING);
+    EXPECT_FLOAT_EQ(m_pWnd->m_EffRect.x, CGUIWindow::Curve(0.0f, 200.0f, 100.0f, 0.5f));
+    EXPECT_FLOAT_EQ(m_pWnd->m_EffRect.y, CGUIWindow::Curve(-100.0f, 0.0f, 50.0f, 0.5f));
+    EXPECT_GE(m_pWnd->m_EffColor.h, 0.0f);
+    EXPECT_LE(m_pWnd->m_EffColor.h, 1.0f);
+    Frame(0.05f);
+    EXPECT_EQ(m_pWnd->m_iState, GUIWND_HIDDEN);
+}
+
 TEST_F(GUIWindowTest, DefaultTimeShowsInTheFirstUpdate)
 {
     StartWith("");
