@@ -2,8 +2,8 @@
 #include "CVeloraGUI/vlagui_animtile.h"
 
 #include "CVelora/cvelora.h"
-#include "CVelora/cvelora_utils_num.h"
 #include "CVelora/cvelora_utils_demand.h"
+#include "CVelora/cvelora_utils_num.h"
 #include "CVeloraGUI/vlagui_main.h"
 #include "CVeloraGUI/vlagui_window.h"
 

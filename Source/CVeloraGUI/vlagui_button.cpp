@@ -188,12 +188,6 @@ void CGUIButton::ExecuteCommand(int fp_iCommand)
     }
 }
 
-void CGUIButton::PlayElementSound(int fp_iSound) const
-{
-    if (m_bEffEnabled)
-        PlayGUISound(fp_iSound);
-}
-
 void CGUIButton::UpdateBase(float fp_fParentX, float fp_fParentY, float fp_fParentR,
                             float fp_fParentG, float fp_fParentB, float fp_fParentA,
                             bool fp_bParentVisible, bool fp_bParentEnabled, float fp_fShiftX,

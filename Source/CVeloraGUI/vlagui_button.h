@@ -88,8 +88,6 @@ protected:
     // Children colour for the state (from fp_pColors: normal, disabled, selected, pressed) and
     // the tip request.
     void UpdateTint(const GUIRECT* const fp_pColors[4]);
-    // Plays a sound of this element: only a real sound, only while effectively enabled.
-    void PlayElementSound(int fp_iSound) const;
     // Binds fp_iTexture on stage 0 (-1: no texture) with the technique and the colour, draws the
     // scheme and the children.
     void RenderWithTexture(int fp_iTexture);

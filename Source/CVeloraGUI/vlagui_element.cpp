@@ -125,6 +125,12 @@ void PlayGUISound(int fp_iSound)
         GetEngine()->SoundPlay(fp_iSound, false, -1, -1, -101);
 }
 
+void CGUIElement::PlayElementSound(int fp_iSound) const
+{
+    if (m_bEffEnabled)
+        PlayGUISound(fp_iSound);
+}
+
 void CGUIElement::CheckTip()
 {
     if (m_bEffVisible && m_iTip != -1 && IsMouseOver())

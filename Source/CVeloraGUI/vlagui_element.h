@@ -112,6 +112,8 @@ protected:
     // The drawing state of the standard drawing: technique, texture on stage 0 (each when set)
     // and the effective colour as the quad colour.
     void ApplyDrawState() const;
+    // Plays one of the element's sounds (PlayGUISound) while it is effectively enabled.
+    void PlayElementSound(int fp_iSound) const;
 
     [[noreturn]] void ThrowUnknownSetParam(int fp_iID) const;
     [[noreturn]] void ThrowNotATip(const std::string& fp_strTip) const;

@@ -118,12 +118,6 @@ void CGUIListBox::GetParam(CGUIValue& fp_Value, int fp_iID)
     }
 }
 
-void CGUIListBox::PlayCellSound(int fp_iSound) const
-{
-    if (m_bEffEnabled)
-        PlayGUISound(fp_iSound);
-}
-
 void CGUIListBox::SelectCell(int fp_iCell)
 {
     Checkpoint(kFileID);
@@ -135,7 +129,7 @@ void CGUIListBox::SelectCell(int fp_iCell)
     if (m_OnSelectCell.IsSet())
         m_OnSelectCell.Invoke();
     if (fp_iCell != -1)
-        PlayCellSound(m_iSelectSound);
+        PlayElementSound(m_iSelectSound);
 }
 
 void CGUIListBox::CheckCell(int fp_iCell)
@@ -147,7 +141,7 @@ void CGUIListBox::CheckCell(int fp_iCell)
     if (m_OnCheckCell.IsSet())
         m_OnCheckCell.Invoke();
     if (fp_iCell != -1)
-        PlayCellSound(m_iCheckSound);
+        PlayElementSound(m_iCheckSound);
 }
 
 void CGUIListBox::KeyStep()

@@ -57,5 +57,4 @@ public:
 private:
     // Up and Down move the checked cell and keep it in view.
     void KeyStep();
-    void PlayCellSound(int fp_iSound) const;
 };
