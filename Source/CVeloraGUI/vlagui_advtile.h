@@ -7,15 +7,6 @@
 
 #include <cstdint>
 
-enum GUIAdvTileParam
-{
-    GUIPARAM_ON_GOTFOCUS = 13,
-    GUIPARAM_ON_LOSTFOCUS = 14,
-    GUIPARAM_ON_CLICK = 15,
-    GUIPARAM_ON_HOTKEY = 16,
-    GUIPARAM_HOTKEY = 17,
-};
-
 class CGUIAdvTile : public CGUITile
 {
 public:

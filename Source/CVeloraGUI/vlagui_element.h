@@ -3,33 +3,11 @@
 // see XML: they receive CGUIValues.
 #pragma once
 
+#include "CVeloraGUI/vlagui_params.h"
 #include "CVeloraGUI/vlagui_value.h"
 
 #include <string>
 #include <vector>
-
-// Parameter numbers of the common parameters.
-enum GUICommonParam
-{
-    GUIPARAM_ZORDER = 1,
-    GUIPARAM_COORDS = 2,
-    GUIPARAM_TECHNIQUE = 3,
-    GUIPARAM_TEXTURE = 4,
-    GUIPARAM_COLOR = 5,
-    GUIPARAM_VISIBLE = 6,
-    GUIPARAM_ENABLED = 7,
-    GUIPARAM_TIP = 8,
-    GUIPARAM_TAG = 123,
-};
-
-// Element commands of the base class.
-enum GUICommonCommand
-{
-    GUICMD_SHOW = 1,
-    GUICMD_HIDE = 2,
-    GUICMD_ENABLE = 3,
-    GUICMD_DISABLE = 4,
-};
 
 class CGUIElement
 {

@@ -6,12 +6,6 @@
 
 #include "CVeloraGUI/vlagui_element.h"
 
-enum GUIFlexParam
-{
-    GUIPARAM_ON_UPDATE = 114,
-    GUIPARAM_ON_REDRAW = 115,
-};
-
 class CGUIFlex : public CGUIElement
 {
 public:

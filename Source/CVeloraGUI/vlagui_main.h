@@ -100,6 +100,8 @@ public:
 
     // Names of the registered classes in registration order (tools list them).
     const std::vector<std::string>& GetClassNames() const { return m_ClassOrder; }
+    // Registered parameter names and their numbers.
+    const std::map<std::string, int>& GetParamIDs() const { return m_ParamIDs; }
 
 private:
     struct DelayedCommand

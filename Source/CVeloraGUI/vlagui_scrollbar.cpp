@@ -32,28 +32,28 @@ void CGUIScrollBar::SetParam(int fp_iID, const CGUIValue& fp_Value)
         Layout();
         break;
     case GUIPARAM_TEXTURE:
-    case GUIPARAM_SB_TEXTURE_NORMAL:
+    case GUIPARAM_TEXTURE_NORMAL:
         m_Tex.SetNormal(GUIValueToTexture(fp_Value));
         break;
-    case GUIPARAM_SB_TEXTURE_DISABLED:
+    case GUIPARAM_TEXTURE_DISABLED:
         m_Tex.SetDisabled(GUIValueToTexture(fp_Value));
         break;
-    case GUIPARAM_SB_TEXTURE_SELECTED:
+    case GUIPARAM_TEXTURE_SELECTED:
         m_Tex.SetSelected(GUIValueToTexture(fp_Value));
         break;
-    case GUIPARAM_SB_TEXTURE_PRESSED:
+    case GUIPARAM_TEXTURE_PRESSED:
         m_Tex.SetPressed(GUIValueToTexture(fp_Value));
         break;
-    case GUIPARAM_SB_ON_GOTFOCUS:
+    case GUIPARAM_ON_GOTFOCUS:
         m_OnGotFocus.Set(fp_Value);
         break;
-    case GUIPARAM_SB_ON_LOSTFOCUS:
+    case GUIPARAM_ON_LOSTFOCUS:
         m_OnLostFocus.Set(fp_Value);
         break;
     case GUIPARAM_ON_SCROLL:
         m_OnScroll.Set(fp_Value);
         break;
-    case GUIPARAM_SB_ACTIVERECT:
+    case GUIPARAM_ACTIVERECT:
         m_ActiveRect = fp_Value.GetRect();
         break;
     case GUIPARAM_MINVALUE:
@@ -102,16 +102,16 @@ void CGUIScrollBar::GetParam(CGUIValue& fp_Value, int fp_iID)
     switch (fp_iID)
     {
     case GUIPARAM_TEXTURE:
-    case GUIPARAM_SB_TEXTURE_NORMAL:
+    case GUIPARAM_TEXTURE_NORMAL:
         tmp_Int(m_Tex.m_iNormal);
         break;
-    case GUIPARAM_SB_TEXTURE_DISABLED:
+    case GUIPARAM_TEXTURE_DISABLED:
         tmp_Int(m_Tex.m_iDisabled);
         break;
-    case GUIPARAM_SB_TEXTURE_SELECTED:
+    case GUIPARAM_TEXTURE_SELECTED:
         tmp_Int(m_Tex.m_iSelected);
         break;
-    case GUIPARAM_SB_TEXTURE_PRESSED:
+    case GUIPARAM_TEXTURE_PRESSED:
         tmp_Int(m_Tex.m_iPressed);
         break;
     case GUIPARAM_MINVALUE:
@@ -135,7 +135,7 @@ void CGUIScrollBar::GetParam(CGUIValue& fp_Value, int fp_iID)
     case GUIPARAM_SLIDER:
         fp_Value.SetBool(m_bFixedSlider);
         break;
-    case GUIPARAM_SB_ACTIVERECT:
+    case GUIPARAM_ACTIVERECT:
         fp_Value.SetRect(m_ActiveRect);
         break;
     default:

@@ -6,33 +6,6 @@
 
 #include "CVeloraGUI/vlagui_tile.h"
 
-enum GUIScrollBarParam
-{
-    GUIPARAM_SB_ON_GOTFOCUS = 13,
-    GUIPARAM_SB_ON_LOSTFOCUS = 14,
-    GUIPARAM_SB_ACTIVERECT = 56,
-    GUIPARAM_SB_TEXTURE_NORMAL = 63,
-    GUIPARAM_SB_TEXTURE_DISABLED = 64,
-    GUIPARAM_SB_TEXTURE_SELECTED = 65,
-    GUIPARAM_SB_TEXTURE_PRESSED = 66,
-    GUIPARAM_MINVALUE = 94,
-    GUIPARAM_MAXVALUE = 95,
-    GUIPARAM_CURVALUE = 96,
-    GUIPARAM_PAGESIZE = 97,
-    GUIPARAM_SCROLLSPEED = 98,
-    GUIPARAM_SLIDER = 99,
-    GUIPARAM_SLIDERSIZE = 100,
-    GUIPARAM_ON_SCROLL = 101,
-};
-
-enum GUIScrollBarCommand
-{
-    GUICMD_SCROLL_INC = 9,      // by the scroll speed
-    GUICMD_SCROLL_DEC = 10,     // by the scroll speed
-    GUICMD_SCROLL_PAGEINC = 11, // by a page
-    GUICMD_SCROLL_PAGEDEC = 12, // by a page
-};
-
 class CGUIScrollBar : public CGUITile
 {
 public:

@@ -7,7 +7,6 @@
 namespace
 {
 constexpr int kFileID = 340;
-constexpr int kParamScrollY = 106;
 } // namespace
 
 CGUIScrollBox::CGUIScrollBox(const std::string& fp_strID) : CGUIElement(fp_strID) {}
@@ -20,7 +19,7 @@ void CGUIScrollBox::SetParam(int fp_iID, const CGUIValue& fp_Value)
     case GUIPARAM_SCROLLX:
         m_fScrollX = fp_Value.GetFloat();
         break;
-    case kParamScrollY:
+    case GUIPARAM_SCROLLY:
         m_fScrollY = fp_Value.GetFloat();
         break;
     default:
@@ -36,7 +35,7 @@ void CGUIScrollBox::GetParam(CGUIValue& fp_Value, int fp_iID)
     case GUIPARAM_SCROLLX:
         fp_Value.SetFloat(m_fScrollX);
         break;
-    case kParamScrollY:
+    case GUIPARAM_SCROLLY:
         fp_Value.SetFloat(m_fScrollY);
         break;
     default:

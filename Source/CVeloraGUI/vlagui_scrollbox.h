@@ -5,12 +5,6 @@
 
 #include "CVeloraGUI/vlagui_element.h"
 
-enum GUIScrollBoxParam
-{
-    GUIPARAM_SCROLLX = 113,
-    // "scrolly" (106) is shared with the list box.
-};
-
 class CGUIScrollBox : public CGUIElement
 {
 public:

@@ -40,39 +40,39 @@ void CGUITextBox::SetParam(int fp_iID, const CGUIValue& fp_Value)
         m_strShownText = m_strText;
         MeasureText();
         break;
-    case PARAM_ACTIVERECT:
+    case GUIPARAM_ACTIVERECT:
         m_ActiveRect = fp_Value.GetRect();
         m_EffActiveRect.w = m_ActiveRect.w;
         m_EffActiveRect.h = m_ActiveRect.h;
         break;
-    case PARAM_BLINK_TIME:
+    case GUIPARAM_BLINK_TIME:
         m_fBlinkTime = fp_Value.GetFloat();
         if (!(m_fBlinkTime > 0.0f))
             m_fBlinkTime = 0.1f;
         m_fBlinkClock = 0.0f;
         m_bCaretOn = false;
         break;
-    case PARAM_BLINK_CHAR:
+    case GUIPARAM_BLINK_CHAR:
         m_strCaret = fp_Value.GetString();
         break;
-    case PARAM_MAXCHARS:
+    case GUIPARAM_MAXCHARS:
         m_iMaxChars = GUIValueToInt(fp_Value);
         break;
-    case PARAM_LANGUAGE:
+    case GUIPARAM_LANGUAGE:
         m_iLanguage = GUIValueToInt(fp_Value);
         if (m_iLanguage < 1 || m_iLanguage > 2)
             m_iLanguage = 1;
         break;
-    case PARAM_SOUND_INPUT:
+    case GUIPARAM_SOUND_INPUT:
         m_iSoundInput = GUIValueToSound(fp_Value);
         break;
-    case PARAM_ON_ENABLE:
+    case GUIPARAM_ON_ENABLE:
         m_OnEnable.Set(fp_Value);
         break;
-    case PARAM_ON_DISABLE:
+    case GUIPARAM_ON_DISABLE:
         m_OnDisable.Set(fp_Value);
         break;
-    case PARAM_ON_INPUT:
+    case GUIPARAM_ON_INPUT:
         m_OnInput.Set(fp_Value);
         break;
     default:
@@ -85,22 +85,22 @@ void CGUITextBox::GetParam(CGUIValue& fp_Value, int fp_iID)
     Checkpoint(kFileID);
     switch (fp_iID)
     {
-    case PARAM_ACTIVERECT:
+    case GUIPARAM_ACTIVERECT:
         fp_Value.SetRect(m_ActiveRect);
         break;
-    case PARAM_BLINK_TIME:
+    case GUIPARAM_BLINK_TIME:
         fp_Value.SetFloat(m_fBlinkTime);
         break;
-    case PARAM_BLINK_CHAR:
+    case GUIPARAM_BLINK_CHAR:
         fp_Value.SetString(m_strCaret);
         break;
-    case PARAM_MAXCHARS:
+    case GUIPARAM_MAXCHARS:
         fp_Value.SetFloat(static_cast<float>(m_iMaxChars));
         break;
-    case PARAM_LANGUAGE:
+    case GUIPARAM_LANGUAGE:
         fp_Value.SetFloat(static_cast<float>(m_iLanguage));
         break;
-    case PARAM_SOUND_INPUT:
+    case GUIPARAM_SOUND_INPUT:
         fp_Value.SetFloat(static_cast<float>(m_iSoundInput));
         break;
     default:

@@ -9,21 +9,6 @@
 class CGUITextBox : public CGUILabel
 {
 public:
-    // Parameter numbers (on_enable and on_disable are shared with windows, so the names live
-    // in the class).
-    enum Param
-    {
-        PARAM_ON_ENABLE = 27,
-        PARAM_ON_DISABLE = 28,
-        PARAM_ACTIVERECT = 56,
-        PARAM_ON_INPUT = 57,
-        PARAM_BLINK_TIME = 58,
-        PARAM_BLINK_CHAR = 59,
-        PARAM_MAXCHARS = 60,
-        PARAM_LANGUAGE = 61,
-        PARAM_SOUND_INPUT = 62,
-    };
-
     explicit CGUITextBox(const std::string& fp_strID);
 
     void SetParam(int fp_iID, const CGUIValue& fp_Value) override;

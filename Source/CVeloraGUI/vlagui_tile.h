@@ -5,13 +5,6 @@
 
 #include "CVeloraGUI/vlagui_element.h"
 
-enum GUITileParam
-{
-    GUIPARAM_DRAWSCHEME = 9,
-    GUIPARAM_DRAWPARAMS = 10,
-    GUIPARAM_TEXCOORDS = 11,
-};
-
 class CGUITile : public CGUIElement
 {
 public:

@@ -5,12 +5,6 @@
 
 #include "CVeloraGUI/vlagui_tile.h"
 
-enum GUITipParam
-{
-    GUIPARAM_TIPAPPEARTIME = 12,
-    GUIPARAM_ON_SHOW = 26,
-};
-
 class CGUITip : public CGUITile
 {
 public:

@@ -25,45 +25,45 @@ void CGUIWindow::SetParam(int fp_iID, const CGUIValue& fp_Value)
     Checkpoint(kFileID);
     switch (fp_iID)
     {
-    case PARAM_COLOR_HIDDEN:
+    case GUIPARAM_COLOR_HIDDEN:
         m_ColorHidden = fp_Value.GetRect();
         break;
-    case PARAM_COLOR_MIDDLE:
+    case GUIPARAM_COLOR_MIDDLE:
         m_ColorMiddle = fp_Value.GetRect();
         break;
-    case PARAM_COLOR_SHOWN:
+    case GUIPARAM_COLOR_SHOWN:
         m_ColorShown = fp_Value.GetRect();
         break;
-    case PARAM_LOCATION_HIDDEN:
+    case GUIPARAM_LOCATION_HIDDEN:
         m_LocHidden = fp_Value.GetPoint();
         break;
-    case PARAM_LOCATION_MIDDLE:
+    case GUIPARAM_LOCATION_MIDDLE:
         m_LocMiddle = fp_Value.GetPoint();
         break;
-    case PARAM_LOCATION_SHOWN:
+    case GUIPARAM_LOCATION_SHOWN:
         m_LocShown = fp_Value.GetPoint();
         break;
-    case PARAM_TIME_SHOWHIDE:
+    case GUIPARAM_TIME_SHOWHIDE:
         m_fTime = fp_Value.GetFloat();
         if (!(m_fTime > 0.0f))
             m_fTime = 0.001f;
         break;
-    case PARAM_ON_HIDE:
+    case GUIPARAM_ON_HIDE:
         m_OnHide.Set(fp_Value);
         break;
-    case PARAM_ON_SHOW:
+    case GUIPARAM_ON_SHOW:
         m_OnShow.Set(fp_Value);
         break;
-    case PARAM_ON_ENABLE:
+    case GUIPARAM_ON_ENABLE:
         m_OnEnable.Set(fp_Value);
         break;
-    case PARAM_ON_DISABLE:
+    case GUIPARAM_ON_DISABLE:
         m_OnDisable.Set(fp_Value);
         break;
-    case PARAM_SOUND_HIDE:
+    case GUIPARAM_SOUND_HIDE:
         m_iSoundHide = GUIValueToSound(fp_Value);
         break;
-    case PARAM_SOUND_SHOW:
+    case GUIPARAM_SOUND_SHOW:
         m_iSoundShow = GUIValueToSound(fp_Value);
         break;
     default:
@@ -76,31 +76,31 @@ void CGUIWindow::GetParam(CGUIValue& fp_Value, int fp_iID)
     Checkpoint(kFileID);
     switch (fp_iID)
     {
-    case PARAM_COLOR_HIDDEN:
+    case GUIPARAM_COLOR_HIDDEN:
         fp_Value.SetRect(m_ColorHidden);
         break;
-    case PARAM_COLOR_MIDDLE:
+    case GUIPARAM_COLOR_MIDDLE:
         fp_Value.SetRect(m_ColorMiddle);
         break;
-    case PARAM_COLOR_SHOWN:
+    case GUIPARAM_COLOR_SHOWN:
         fp_Value.SetRect(m_ColorShown);
         break;
-    case PARAM_LOCATION_HIDDEN:
+    case GUIPARAM_LOCATION_HIDDEN:
         fp_Value.SetPoint(m_LocHidden);
         break;
-    case PARAM_LOCATION_MIDDLE:
+    case GUIPARAM_LOCATION_MIDDLE:
         fp_Value.SetPoint(m_LocMiddle);
         break;
-    case PARAM_LOCATION_SHOWN:
+    case GUIPARAM_LOCATION_SHOWN:
         fp_Value.SetPoint(m_LocShown);
         break;
-    case PARAM_TIME_SHOWHIDE:
+    case GUIPARAM_TIME_SHOWHIDE:
         fp_Value.SetFloat(m_fTime);
         break;
-    case PARAM_SOUND_HIDE:
+    case GUIPARAM_SOUND_HIDE:
         fp_Value.SetFloat(static_cast<float>(m_iSoundHide));
         break;
-    case PARAM_SOUND_SHOW:
+    case GUIPARAM_SOUND_SHOW:
         fp_Value.SetFloat(static_cast<float>(m_iSoundShow));
         break;
     default:

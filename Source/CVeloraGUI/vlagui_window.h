@@ -16,25 +16,6 @@ enum GUIWindowState
 class CGUIWindow : public CGUIElement
 {
 public:
-    // Parameter numbers (on_show and on_enable/on_disable are shared with other classes, so
-    // the names live in the class).
-    enum Param
-    {
-        PARAM_COLOR_HIDDEN = 18,
-        PARAM_COLOR_MIDDLE = 19,
-        PARAM_COLOR_SHOWN = 20,
-        PARAM_LOCATION_HIDDEN = 21,
-        PARAM_LOCATION_MIDDLE = 22,
-        PARAM_LOCATION_SHOWN = 23,
-        PARAM_TIME_SHOWHIDE = 24,
-        PARAM_ON_HIDE = 25,
-        PARAM_ON_SHOW = 26,
-        PARAM_ON_ENABLE = 27,
-        PARAM_ON_DISABLE = 28,
-        PARAM_SOUND_HIDE = 29,
-        PARAM_SOUND_SHOW = 30,
-    };
-
     explicit CGUIWindow(const std::string& fp_strID);
 
     // The quadratic curve through h (k = 0) and s (k = 1), pulled by the control value m.
