@@ -24,6 +24,7 @@ const VlaCommand kCommands[] = {
     {"new", VlaNewMain, "write a small working game folder to start from"},
     {"run", VlaRunMain, "run a game written in Lua (OnFrame once per frame)"},
     {"gui", VlaGuiMain, "check GUI data and show where every element lands"},
+    {"doc", VlaDocMain, "write the author's reference from the engine's own tables"},
 };
 
 void PrintHelp()

@@ -13,6 +13,7 @@ int VlaXmlMain(const VlaArgs& fp_Args);
 int VlaRunMain(const VlaArgs& fp_Args);
 int VlaNewMain(const VlaArgs& fp_Args);
 int VlaGuiMain(const VlaArgs& fp_Args);
+int VlaDocMain(const VlaArgs& fp_Args);
 
 // Prints "vla: " + text on standard error and returns the status for a failed command (1).
 int VlaFail(const std::string& fp_strText);
