@@ -290,11 +290,18 @@ std::string RenderScripts()
          "take only that Lua type (a numeric string is not a number; int is truncated toward "
          "zero); ID takes a strID (string) or an iID (number); element and param take a text ID "
          "or a number. Optional arguments count only when every argument is given.\n\n"
-      << "## Functions\n\n| Function | Arguments | Results | What it does |\n|---|---|---|---|\n";
+      << "## Functions\n\n| Function | Arguments | Results | What it does | Errors |\n"
+      << "|---|---|---|---|---|\n";
     for (const SDocFunction& f : GetDocFunctions())
+    {
+        // Every function that takes arguments checks their Lua types first.
+        std::string tmp_strErrors = *f.m_pszArgs != '\0' ? "wrong argument type" : "";
+        if (*f.m_pszErrors != '\0')
+            tmp_strErrors += std::string(tmp_strErrors.empty() ? "" : "; ") + f.m_pszErrors;
         o << "| " << Anchor(std::string("fn-") + f.m_pszName) << "`" << f.m_pszName << "` | "
           << Cell(f.m_pszArgs) << " | " << Cell(f.m_pszResults) << " | " << Cell(f.m_pszDesc)
-          << " |\n";
+          << " | " << Cell(tmp_strErrors) << " |\n";
+    }
     size_t tmp_uiCount = 0;
     const VLAKeyName* tmp_pKeys = GetKeyNameTable(tmp_uiCount);
     o << "\n## Key names\n\nNames for `hotkey` in GUI data, with the key codes the keyboard "

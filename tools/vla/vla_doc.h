@@ -16,6 +16,7 @@ struct SDocFunction
     const char* m_pszArgs;    // "name: kind, ..."; optional ones in brackets with their default
     const char* m_pszResults; // empty when nothing is returned
     const char* m_pszDesc;
+    const char* m_pszErrors = ""; // besides a wrong argument type, which every argument can give
 };
 
 struct SDocResourceType
