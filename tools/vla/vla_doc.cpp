@@ -19,7 +19,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <regex>
+#include <cctype>
+#include <string_view>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -425,6 +426,64 @@ std::string CallArguments(const std::string& fp_strText, size_t fp_uiAt)
     return fp_strText.substr(fp_uiAt, i - fp_uiAt - 1);
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+// The text of an expression made only of string literals (adjacent, or one wrapped in
+// std::string(...)); false for anything else.
+bool ReadLiterals(std::string_view fp_Expr, std::string& fp_strOut)
+{
+    auto tmp_Trim = [](std::string_view s)
+    {
+        while (!s.empty() && IsBlank(s.front()))
+            s.remove_prefix(1);
+        while (!s.empty() && IsBlank(s.back()))
+            s.remove_suffix(1);
+        return s;
+    };
+    std::string_view s = tmp_Trim(fp_Expr);
+    constexpr std::string_view kWrap = "std::string(";
+    if (s.substr(0, kWrap.size()) == kWrap && !s.empty() && s.back() == ')')
+        s = tmp_Trim(s.substr(kWrap.size(), s.size() - kWrap.size() - 1));
+    if (s.empty())
+        return false;
+    size_t i = 0;
+    while (i < s.size())
+    {
+        if (s[i] != '"')
+            return false;
+        for (++i; i < s.size() && s[i] != '"'; ++i)
+        {
+            if (s[i] == '\\' && i + 1 < s.size())
+                fp_strOut += s[i++];
+            fp_strOut += s[i];
+        }
+        if (i >= s.size())
+            return false;
+        ++i;
+        while (i < s.size() && IsBlank(s[i]))
+            ++i;
+    }
+    return true;
+}
+
+// Calls of fp_strName( in the text, as the offsets just after their opening parentheses.
+std::vector<size_t> FindCalls(const std::string& fp_strText, const std::string& fp_strName)
+{
+    std::vector<size_t> tmp_At;
+    const std::string tmp_strCall = fp_strName + "(";
+    for (size_t i = fp_strText.find(tmp_strCall); i != std::string::npos;
+         i = fp_strText.find(tmp_strCall, i + 1))
+    {
+        const char b = i == 0 ? ' ' : fp_strText[i - 1];
+        if (!(std::isalnum(static_cast<unsigned char>(b)) || b == '_'))
+            tmp_At.push_back(i + tmp_strCall.size());
+    }
+    return tmp_At;
+}
+
 // The text of a message expression: its string literals joined, "…" for what is computed.
 std::string MessageText(const std::string& fp_strArgs)
 {
@@ -460,19 +519,17 @@ std::string MessageText(const std::string& fp_strArgs)
     }
     tmp_Parts.push_back(tmp_strCur);
 
-    static const std::regex kLiterals(R"re(^\s*(std::string\()?\s*("([^"\\]|\\.)*"\s*)+\)?\s*$)re");
-    static const std::regex kLiteral(R"re("((?:[^"\\]|\\.)*)")re");
     std::string tmp_strOut;
     bool tmp_bGap = false;
     for (const std::string& p : tmp_Parts)
     {
-        if (std::regex_match(p, kLiterals))
+        std::string tmp_strLiterals;
+        if (ReadLiterals(p, tmp_strLiterals))
         {
             if (tmp_bGap && !tmp_strOut.empty())
                 tmp_strOut += "…";
             tmp_bGap = false;
-            for (std::sregex_iterator it(p.begin(), p.end(), kLiteral), end; it != end; ++it)
-                tmp_strOut += (*it)[1].str();
+            tmp_strOut += tmp_strLiterals;
         }
         else
         {
@@ -578,33 +635,48 @@ std::vector<SSourceMessage> ScanSourceMessages(const std::vector<fs::path>& fp_D
                 tmp_Files.push_back(e.path());
     std::sort(tmp_Files.begin(), tmp_Files.end());
 
-    static const std::regex kCall(R"(\b(ThrowGame|ThrowPlainText|VLALogAddEntry|LogAddEntry)\()");
-    static const std::regex kWarningKind(R"(,\s*5\s*$)");
+    // Errors and warnings (log kind 5); a text computed from its start is not a fixed message.
+    const char* const kErrorCalls[] = {"ThrowGame", "ThrowPlainText"};
+    const char* const kLogCalls[] = {"LogAddEntry", "VLALogAddEntry"};
     std::vector<SSourceMessage> tmp_Found;
     std::set<std::string> tmp_Seen;
+    auto tmp_Add = [&](const std::string& fp_strKind, const std::string& fp_strArgs)
+    {
+        const std::string tmp_strMessage = MessageText(fp_strArgs);
+        if (!tmp_strMessage.empty() && tmp_Seen.insert(fp_strKind + tmp_strMessage).second)
+            tmp_Found.push_back({fp_strKind, tmp_strMessage});
+    };
     for (const fs::path& tmp_File : tmp_Files)
     {
         std::ifstream tmp_In(tmp_File, std::ios::binary);
         const std::string tmp_strText((std::istreambuf_iterator<char>(tmp_In)),
                                       std::istreambuf_iterator<char>());
         fp_strAllSource += tmp_strText;
-        for (std::sregex_iterator it(tmp_strText.begin(), tmp_strText.end(), kCall), end; it != end;
-             ++it)
+        // In source order, so the first file that raises a text decides its kind.
+        std::vector<std::pair<size_t, bool>> tmp_Calls;
+        for (const char* n : kErrorCalls)
+            for (size_t at : FindCalls(tmp_strText, n))
+                tmp_Calls.push_back({at, false});
+        for (const char* n : kLogCalls)
+            for (size_t at : FindCalls(tmp_strText, n))
+                tmp_Calls.push_back({at, true});
+        std::sort(tmp_Calls.begin(), tmp_Calls.end());
+        for (const auto& [tmp_uiAt, tmp_bLog] : tmp_Calls)
         {
-            std::string tmp_strArgs =
-                CallArguments(tmp_strText, static_cast<size_t>(it->position(0) + it->length(0)));
-            std::string tmp_strKind = "error";
-            if ((*it)[1].str().find("LogAddEntry") != std::string::npos)
+            std::string tmp_strArgs = CallArguments(tmp_strText, tmp_uiAt);
+            if (!tmp_bLog)
             {
-                std::smatch m;
-                if (!std::regex_search(tmp_strArgs, m, kWarningKind))
-                    continue;
-                tmp_strArgs = tmp_strArgs.substr(0, static_cast<size_t>(m.position(0)));
-                tmp_strKind = "warning";
+                tmp_Add("error", tmp_strArgs);
+                continue;
             }
-            const std::string tmp_strMessage = MessageText(tmp_strArgs);
-            if (!tmp_strMessage.empty() && tmp_Seen.insert(tmp_strKind + tmp_strMessage).second)
-                tmp_Found.push_back({tmp_strKind, tmp_strMessage});
+            const size_t tmp_uiComma = tmp_strArgs.rfind(',');
+            if (tmp_uiComma == std::string::npos)
+                continue;
+            std::string tmp_strKind = tmp_strArgs.substr(tmp_uiComma + 1);
+            tmp_strKind.erase(std::remove_if(tmp_strKind.begin(), tmp_strKind.end(), IsBlank),
+                              tmp_strKind.end());
+            if (tmp_strKind == "5")
+                tmp_Add("warning", tmp_strArgs.substr(0, tmp_uiComma));
         }
     }
     return tmp_Found;
@@ -669,8 +741,6 @@ std::vector<std::string> DocPageProblems(const fs::path& fp_Dir,
                                          const SDocLive& fp_Live)
 {
     std::vector<std::string> tmp_Out;
-    static const std::regex kLink(R"(\]\(([a-z-]+\.md)#([A-Za-z0-9_-]+)\))");
-    static const std::regex kFunction(R"(`(VLA[A-Za-z0-9_]*)`)");
     std::vector<fs::path> tmp_Pages;
     for (const fs::directory_entry& e : fs::directory_iterator(fp_Dir))
         if (e.path().extension() == ".md" && fp_Generated.count(e.path().filename()) == 0)
@@ -682,19 +752,36 @@ std::vector<std::string> DocPageProblems(const fs::path& fp_Dir,
         const std::string tmp_strText((std::istreambuf_iterator<char>(tmp_In)),
                                       std::istreambuf_iterator<char>());
         const std::string tmp_strName = tmp_Page.filename().string();
-        for (std::sregex_iterator it(tmp_strText.begin(), tmp_strText.end(), kLink), end; it != end;
-             ++it)
+        // Links "](page.md#anchor)".
+        for (size_t i = tmp_strText.find("]("); i != std::string::npos;
+             i = tmp_strText.find("](", i + 1))
         {
-            const auto tmp_Target = fp_Generated.find((*it)[1].str());
+            const size_t tmp_uiEnd = tmp_strText.find(')', i);
+            const size_t tmp_uiHash = tmp_strText.find('#', i);
+            if (tmp_uiEnd == std::string::npos || tmp_uiHash == std::string::npos ||
+                tmp_uiHash > tmp_uiEnd)
+                continue;
+            const std::string tmp_strPage = tmp_strText.substr(i + 2, tmp_uiHash - i - 2);
+            const std::string tmp_strAnchor =
+                tmp_strText.substr(tmp_uiHash + 1, tmp_uiEnd - tmp_uiHash - 1);
+            const auto tmp_Target = fp_Generated.find(tmp_strPage);
             if (tmp_Target == fp_Generated.end() ||
-                tmp_Target->second.find("<a id=\"" + (*it)[2].str() + "\">") == std::string::npos)
-                tmp_Out.push_back(tmp_strName + " links to " + (*it)[1].str() + "#" +
-                                  (*it)[2].str() + ", which the tables lack");
+                tmp_Target->second.find("<a id=\"" + tmp_strAnchor + "\">") == std::string::npos)
+                tmp_Out.push_back(tmp_strName + " links to " + tmp_strPage + "#" + tmp_strAnchor +
+                                  ", which the tables lack");
         }
-        for (std::sregex_iterator it(tmp_strText.begin(), tmp_strText.end(), kFunction), end;
-             it != end; ++it)
+        // Function names in code spans.
+        for (size_t i = tmp_strText.find("`VLA"); i != std::string::npos;
+             i = tmp_strText.find("`VLA", i + 1))
         {
-            const std::string tmp_strFunction = (*it)[1].str();
+            size_t j = i + 1;
+            while (
+                j < tmp_strText.size() &&
+                (std::isalnum(static_cast<unsigned char>(tmp_strText[j])) || tmp_strText[j] == '_'))
+                ++j;
+            if (j >= tmp_strText.size() || tmp_strText[j] != '`')
+                continue;
+            const std::string tmp_strFunction = tmp_strText.substr(i + 1, j - i - 1);
             const bool tmp_bPrefixOnly =
                 std::any_of(std::begin(kFunctionPrefixes), std::end(kFunctionPrefixes),
                             [&](const char* p) { return tmp_strFunction == p; });
