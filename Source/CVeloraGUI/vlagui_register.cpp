@@ -91,7 +91,7 @@ const GUIParamInfo kParams[] = {
      "Whether the element reacts to input. New elements are disabled."},
     {"tip", GUIPARAM_TIP, GUIVAL_STRING, "*", "",
      "The tip element shown while the pointer rests on this one: an element ID (a tip element of "
-     "that ID is made when none exists) or an element number."},
+     "that ID is made when none exists) or an element number; it must be of class tip."},
     {"tag", GUIPARAM_TAG, GUIVAL_FLOAT, "*", "",
      "A number free for the data's own use; the engine never reads it."},
     {"drawscheme", GUIPARAM_DRAWSCHEME, GUIVAL_FLOAT, "tile",
