@@ -3,6 +3,7 @@
 
 #include "CVelora/cvelora.h"
 #include "CVeloraGUI/vlagui_main.h"
+#include "CVeloraGUI/vlagui_params.h"
 #include "Game/gameinit_routine.h"
 #include "Game/gamerules.h"
 
@@ -23,7 +24,6 @@ constexpr float kOneThird = 0.33333334f;
 constexpr float kOneDigitX = 0.3846154f;
 constexpr float kTwoDigitsX = 0.23255813f;
 constexpr float kTextY = 0.29411763f;
-constexpr int kParamVisible = 6;
 } // namespace
 
 CGameElement::CGameElement(float fp_fX, float fp_fY, int32_t fp_iNumber, int32_t fp_iType)
@@ -112,7 +112,7 @@ void FillBoard()
     g_bGameStarted = true;
     g_dElapsedTime = 0.0;
     g_iGameState = kStatePlaying;
-    g_pGUI->SetElementParam("TILE_MW_TIME", kParamVisible, CGUIValue(true));
+    g_pGUI->SetElementParam("TILE_MW_TIME", GUIPARAM_VISIBLE, CGUIValue(true));
 }
 
 void ClearBoard()

@@ -4,6 +4,7 @@
 
 #include "CVelora/cvelora.h"
 #include "CVeloraGUI/vlagui_main.h"
+#include "CVeloraGUI/vlagui_params.h"
 #include "Game/cgame_element.h"
 #include "Game/gamerules.h"
 #include "Game/highscore.h"
@@ -41,15 +42,12 @@ constexpr int kSampleRate = 44100;
 constexpr int kFirstTag = 1;
 constexpr int kLastTag = 8;
 constexpr int kMusicFade = 3000;
-constexpr int kParamCoords = 2;
-constexpr int kParamText = 53;
-constexpr int kCommandShow = 1;
 
 // The board area's "coords" are the board's left, top, cell width and cell height.
 void ReadBoardGeometry()
 {
     CGUIValue tmp_Coords;
-    g_pGUI->GetElementParam("FLX_MW_GAMEBOARD", kParamCoords, tmp_Coords);
+    g_pGUI->GetElementParam("FLX_MW_GAMEBOARD", GUIPARAM_COORDS, tmp_Coords);
     const GUIRECT& tmp_Rect = tmp_Coords.GetRect();
     g_BoardGeometry = {tmp_Rect.x, tmp_Rect.y, tmp_Rect.w, tmp_Rect.h};
 }
@@ -126,7 +124,7 @@ void GameModInit()
         ThrowGame("Error in GameModInit(): invalid array size!");
     std::srand(PlatGetTickCount());
     SetupGameScreen();
-    g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", kCommandShow, 0.0f);
+    g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", GUICMD_SHOW, 0.0f);
 }
 
 void SetupGameScreen()
@@ -134,7 +132,7 @@ void SetupGameScreen()
     Checkpoint(kFileID);
     ReadBoardGeometry();
     g_pVLA->PlayMusic("MUS_GAME", true, kMusicFade);
-    g_pGUI->SetElementParam("L_MW_TIME_TIME", kParamText,
+    g_pGUI->SetElementParam("L_MW_TIME_TIME", GUIPARAM_TEXT,
                             CGUIValue(TimeToText(static_cast<float>(g_dElapsedTime))));
     ShowBestResult();
 }

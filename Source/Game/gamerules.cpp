@@ -3,6 +3,7 @@
 
 #include "CVelora/cvelora.h"
 #include "CVeloraGUI/vlagui_main.h"
+#include "CVeloraGUI/vlagui_params.h"
 #include "Game/cgame_element.h"
 #include "Game/gameinit_routine.h"
 #include "Game/highscore.h"
@@ -24,16 +25,13 @@ constexpr int kFileID = 1013;         // the current game
 constexpr int kMouseFileID = 1017;    // mouse play and cursor
 constexpr int kRoundingFileID = 1023; // time rounding
 constexpr int kSolvedFileID = 1025;
-constexpr int kParamText = 53;
-constexpr int kCommandShow = 1;
-constexpr int kCommandDisable = 4;
 constexpr int kKeyF2 = 0x3C;
 constexpr int kKeyF9 = 0x43;
 constexpr int kLeftButton = 1;
 
 void ShowClock(float fp_fSeconds)
 {
-    g_pGUI->SetElementParam("L_MW_TIME_TIME", kParamText, CGUIValue(TimeToText(fp_fSeconds)));
+    g_pGUI->SetElementParam("L_MW_TIME_TIME", GUIPARAM_TEXT, CGUIValue(TimeToText(fp_fSeconds)));
 }
 } // namespace
 
@@ -84,16 +82,16 @@ void FinishGame()
     g_dElapsedTime = tmp_fFinished;
     // The dialogs show the finished time themselves: the clock is under their dimmed layer.
     const CGUIValue tmp_Text(TimeToText(tmp_fFinished));
-    g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", kCommandDisable, 0.0f);
+    g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", GUICMD_DISABLE, 0.0f);
     if (g_fBestTime > tmp_fFinished)
     {
-        g_pGUI->SetElementParam("L_HS_TIME", kParamText, tmp_Text);
-        g_pGUI->ExecuteElementCommand("WND_DTP_HIGHSCORE", kCommandShow, 0.0f);
+        g_pGUI->SetElementParam("L_HS_TIME", GUIPARAM_TEXT, tmp_Text);
+        g_pGUI->ExecuteElementCommand("WND_DTP_HIGHSCORE", GUICMD_SHOW, 0.0f);
     }
     else
     {
-        g_pGUI->SetElementParam("L_CMP_TIME", kParamText, tmp_Text);
-        g_pGUI->ExecuteElementCommand("WND_DTP_COMPLETE", kCommandShow, 0.0f);
+        g_pGUI->SetElementParam("L_CMP_TIME", GUIPARAM_TEXT, tmp_Text);
+        g_pGUI->ExecuteElementCommand("WND_DTP_COMPLETE", GUICMD_SHOW, 0.0f);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "CVelora/cvelora.h"
 #include "CVeloraGUI/vlagui_main.h"
+#include "CVeloraGUI/vlagui_params.h"
 #include "Game/gameinit_routine.h"
 #include "Game/gamerules.h"
 #include "Game/screens.h"
@@ -21,11 +22,7 @@ float g_fBestTime = 0.0f;
 namespace
 {
 constexpr int kFileID = 1021;
-constexpr int kParamText = 53;
-constexpr int kCommandShow = 1;
-constexpr int kCommandHide = 2;
 constexpr float kNoRecordTime = 100000.0f;
-constexpr int kParamFontScale = 50;
 // A long name is shrunk to no less than this share of the label's own size.
 constexpr float kMinNameScale = 0.6f;
 
@@ -84,8 +81,8 @@ void ShowBestName()
             tmp_strName += "...";
         }
     }
-    g_pGUI->SetElementParam(kLabel, kParamFontScale, CGUIValue(tmp_fScale));
-    g_pGUI->SetElementParam(kLabel, kParamText, CGUIValue(tmp_strName));
+    g_pGUI->SetElementParam(kLabel, GUIPARAM_FONT_SCALE, CGUIValue(tmp_fScale));
+    g_pGUI->SetElementParam(kLabel, GUIPARAM_TEXT, CGUIValue(tmp_strName));
 }
 } // namespace
 
@@ -161,10 +158,11 @@ void ShowBestResult()
     Checkpoint(kFileID);
     if (!LoadFile())
     {
-        g_pGUI->ExecuteElementCommand("TILE_MW_BESTRESULT", kCommandHide, 0.0f);
+        g_pGUI->ExecuteElementCommand("TILE_MW_BESTRESULT", GUICMD_HIDE, 0.0f);
         return;
     }
-    g_pGUI->ExecuteElementCommand("TILE_MW_BESTRESULT", kCommandShow, 0.0f);
+    g_pGUI->ExecuteElementCommand("TILE_MW_BESTRESULT", GUICMD_SHOW, 0.0f);
     ShowBestName();
-    g_pGUI->SetElementParam("L_MW_BESTRESULT_TIME", kParamText, CGUIValue(TimeToText(g_fBestTime)));
+    g_pGUI->SetElementParam("L_MW_BESTRESULT_TIME", GUIPARAM_TEXT,
+                            CGUIValue(TimeToText(g_fBestTime)));
 }

@@ -4,6 +4,7 @@
 
 #include "CVelora/cvelora.h"
 #include "CVeloraGUI/vlagui_main.h"
+#include "CVeloraGUI/vlagui_params.h"
 #include "Game/cgame_element.h"
 #include "Game/gameinit_routine.h"
 #include "Game/gamerules.h"
@@ -14,21 +15,11 @@
 namespace
 {
 constexpr int kFileID = 1015;
-constexpr int kParamCoords = 2;
-constexpr int kParamFont = 46;
-constexpr int kParamFontScale = 50;
-constexpr int kParamFontShiftX = 51;
-constexpr int kParamText = 53;
-constexpr int kParamCaret = 59;
-constexpr int kCommandShow = 1;
-constexpr int kCommandHide = 2;
-constexpr int kCommandEnable = 3;
-constexpr int kCommandDisable = 4;
 
 std::string NameBoxText()
 {
     CGUIValue tmp_Text;
-    g_pGUI->GetElementParam("TBX_HS_NAME", kParamText, tmp_Text);
+    g_pGUI->GetElementParam("TBX_HS_NAME", GUIPARAM_TEXT, tmp_Text);
     return tmp_Text.GetString();
 }
 
@@ -36,7 +27,7 @@ std::string NameBoxText()
 void UpdateNameOK()
 {
     g_pGUI->ExecuteElementCommand("BTN_HS_OK",
-                                  NameBoxText().empty() ? kCommandDisable : kCommandEnable, 0.0f);
+                                  NameBoxText().empty() ? GUICMD_DISABLE : GUICMD_ENABLE, 0.0f);
 }
 
 CGUIValue ParamOf(const char* fp_pszID, int fp_iParam)
@@ -52,14 +43,14 @@ void FitNameToBox()
     const LabelFont tmp_Font = GetLabelFont("TBX_HS_NAME");
     if (tmp_Font.m_iFont < 0)
         return;
-    const std::string tmp_strCaret = ParamOf("TBX_HS_NAME", kParamCaret).GetString();
+    const std::string tmp_strCaret = ParamOf("TBX_HS_NAME", GUIPARAM_BLINK_CHAR).GetString();
     std::string tmp_strName = NameBoxText();
     const size_t tmp_uiLength = tmp_strName.size();
     while (!tmp_strName.empty() &&
            tmp_Font.TextWidth(tmp_strName + tmp_strCaret, tmp_Font.m_fScale) > tmp_Font.m_fWidth)
         tmp_strName.pop_back();
     if (tmp_strName.size() != tmp_uiLength)
-        g_pGUI->SetElementParam("TBX_HS_NAME", kParamText, CGUIValue(tmp_strName));
+        g_pGUI->SetElementParam("TBX_HS_NAME", GUIPARAM_TEXT, CGUIValue(tmp_strName));
 }
 
 // A dialog's OK acts only while its dialog is open and unanswered: an OK reached twice by one
@@ -73,8 +64,8 @@ bool IsDialogPending()
 // Closes a dialog window and gives the main window back to the player.
 void CloseDialog(const char* fp_pszWindow)
 {
-    g_pGUI->ExecuteElementCommand(fp_pszWindow, kCommandHide, 0.0f);
-    g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", kCommandEnable, 0.0f);
+    g_pGUI->ExecuteElementCommand(fp_pszWindow, GUICMD_HIDE, 0.0f);
+    g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", GUICMD_ENABLE, 0.0f);
 }
 } // namespace
 
@@ -86,10 +77,10 @@ float LabelFont::TextWidth(const std::string& fp_strText, float fp_fScale) const
 LabelFont GetLabelFont(const char* fp_pszID)
 {
     LabelFont tmp_Font;
-    tmp_Font.m_iFont = static_cast<int>(ParamOf(fp_pszID, kParamFont).GetFloat());
-    tmp_Font.m_fScale = ParamOf(fp_pszID, kParamFontScale).GetFloat();
-    tmp_Font.m_fShiftX = ParamOf(fp_pszID, kParamFontShiftX).GetFloat();
-    tmp_Font.m_fWidth = ParamOf(fp_pszID, kParamCoords).GetRect().w;
+    tmp_Font.m_iFont = static_cast<int>(ParamOf(fp_pszID, GUIPARAM_FONT).GetFloat());
+    tmp_Font.m_fScale = ParamOf(fp_pszID, GUIPARAM_FONT_SCALE).GetFloat();
+    tmp_Font.m_fShiftX = ParamOf(fp_pszID, GUIPARAM_FONT_SHIFTX).GetFloat();
+    tmp_Font.m_fWidth = ParamOf(fp_pszID, GUIPARAM_COORDS).GetRect().w;
     return tmp_Font;
 }
 
@@ -124,8 +115,8 @@ void OnStartPressed()
 void OnHelpPressed()
 {
     Checkpoint(kFileID);
-    g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", kCommandDisable, 0.0f);
-    g_pGUI->ExecuteElementCommand("WND_DTP_HELP", kCommandShow, 0.0f);
+    g_pGUI->ExecuteElementCommand("WND_DTP_MAINWINDOW", GUICMD_DISABLE, 0.0f);
+    g_pGUI->ExecuteElementCommand("WND_DTP_HELP", GUICMD_SHOW, 0.0f);
 }
 
 void OnExitPressed()
@@ -161,7 +152,7 @@ void OnHighScoreShow()
     UpdateNameOK();
     // Ready for typing at every record, not only while the box still has the keyboard from
     // the data: a click elsewhere or Enter at the last record took it away.
-    g_pGUI->ExecuteElementCommand("TBX_HS_NAME", kCommandEnable, 0.0f);
+    g_pGUI->ExecuteElementCommand("TBX_HS_NAME", GUICMD_ENABLE, 0.0f);
     g_iGameState = kStateDialog;
 }
 
