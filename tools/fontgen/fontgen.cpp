@@ -9,7 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <png.h>
+#include "png_write.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -162,41 +162,6 @@ void PlaceOrigin(const std::vector<Glyph>& fp_Glyphs, int fp_iCell, int& fp_iOri
         Die("glyphs do not fit a " + std::to_string(fp_iCell) + "-pixel cell at this size");
 }
 
-void PngWrite(png_structp fp_pPng, png_bytep fp_pData, size_t fp_uCount)
-{
-    auto* tmp_pOut = static_cast<std::string*>(png_get_io_ptr(fp_pPng));
-    tmp_pOut->append(reinterpret_cast<const char*>(fp_pData), fp_uCount);
-}
-void PngFlush(png_structp) {}
-
-// RGBA, rows top-down, into PNG bytes with fixed compression settings and no optional chunks.
-std::string EncodePng(const std::vector<uint8_t>& fp_Rgba, int fp_iSide)
-{
-    std::string tmp_strOut;
-    png_structp tmp_pPng =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop tmp_pInfo = tmp_pPng ? png_create_info_struct(tmp_pPng) : nullptr;
-    if (!tmp_pInfo)
-        Die("cannot create the PNG writer");
-    if (setjmp(png_jmpbuf(tmp_pPng)))
-        Die("libpng failed to write the texture");
-    png_set_write_fn(tmp_pPng, &tmp_strOut, PngWrite, PngFlush);
-    png_set_compression_level(tmp_pPng, 9);
-    png_set_compression_mem_level(tmp_pPng, 9);
-    png_set_compression_strategy(tmp_pPng, 0); // Z_DEFAULT_STRATEGY
-    png_set_compression_window_bits(tmp_pPng, 15);
-    png_set_filter(tmp_pPng, 0, PNG_ALL_FILTERS);
-    png_set_IHDR(tmp_pPng, tmp_pInfo, png_uint_32(fp_iSide), png_uint_32(fp_iSide), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(tmp_pPng, tmp_pInfo);
-    for (int y = 0; y < fp_iSide; ++y)
-        png_write_row(tmp_pPng, fp_Rgba.data() + size_t(y) * size_t(fp_iSide) * 4);
-    png_write_end(tmp_pPng, nullptr);
-    png_destroy_write_struct(&tmp_pPng, &tmp_pInfo);
-    return tmp_strOut;
-}
-
 std::string Decimal(float v)
 {
     char tmp_szBuf[32];
@@ -264,7 +229,10 @@ int main(int argc, char** argv)
                     g.m_Coverage[size_t(y) * size_t(g.m_iWidth) + size_t(x)];
     }
 
-    WriteFile(o.m_strPng, EncodePng(tmp_Rgba, tmp_iSide));
+    const std::string tmp_strPng = EncodeSquarePng(tmp_Rgba, tmp_iSide);
+    if (tmp_strPng.empty())
+        Die("libpng failed to write the texture");
+    WriteFile(o.m_strPng, tmp_strPng);
     WriteFile(o.m_strXml, MakeXml(o, tmp_Glyphs));
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "vla_commands.h"
 #include "vla_embedded.h"
 
-#include <png.h>
+#include "png_write.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,43 +148,6 @@ std::string Replace(std::string fp_strText, const std::string& fp_strFrom,
     return fp_strText;
 }
 
-void PngWrite(png_structp fp_pPng, png_bytep fp_pData, size_t fp_uCount)
-{
-    static_cast<std::string*>(png_get_io_ptr(fp_pPng))
-        ->append(reinterpret_cast<const char*>(fp_pData), fp_uCount);
-}
-void PngFlush(png_structp) {}
-
-// Square RGBA, rows top-down, as PNG bytes.
-std::string EncodePng(const std::vector<uint8_t>& fp_Rgba, int fp_iSide)
-{
-    std::string tmp_strOut;
-    png_structp tmp_pPng =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop tmp_pInfo = tmp_pPng ? png_create_info_struct(tmp_pPng) : nullptr;
-    if (tmp_pInfo == nullptr)
-    {
-        png_destroy_write_struct(&tmp_pPng, &tmp_pInfo);
-        throw "new: cannot encode the texture";
-    }
-    // libpng reports its errors by a jump back here.
-    if (setjmp(png_jmpbuf(tmp_pPng)))
-    {
-        png_destroy_write_struct(&tmp_pPng, &tmp_pInfo);
-        throw "new: cannot encode the texture";
-    }
-    png_set_write_fn(tmp_pPng, &tmp_strOut, PngWrite, PngFlush);
-    png_set_IHDR(tmp_pPng, tmp_pInfo, png_uint_32(fp_iSide), png_uint_32(fp_iSide), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(tmp_pPng, tmp_pInfo);
-    for (int y = 0; y < fp_iSide; ++y)
-        png_write_row(tmp_pPng, fp_Rgba.data() + size_t(y) * size_t(fp_iSide) * 4);
-    png_write_end(tmp_pPng, nullptr);
-    png_destroy_write_struct(&tmp_pPng, &tmp_pInfo);
-    return tmp_strOut;
-}
-
 // A 64 x 64 rounded square in the accent blue, lighter at the top, with a 1-pixel highlight
 // under its top edge. Its corners and edges lie inside 16-pixel borders and its middle is flat
 // across, so it also stretches cleanly as a nine-slice button face.
@@ -215,7 +178,10 @@ std::string MakeSpriteTexture()
             p[2] = uint8_t(std::lround(b));
             p[3] = uint8_t(std::lround(255.0f * tmp_fCover));
         }
-    return EncodePng(tmp_Rgba, kSide);
+    std::string tmp_strPng = EncodeSquarePng(tmp_Rgba, kSide);
+    if (tmp_strPng.empty())
+        throw "new: cannot encode the texture";
+    return tmp_strPng;
 }
 
 void PutLE(std::string& fp_strOut, uint32_t fp_uiValue, int fp_iBytes)
