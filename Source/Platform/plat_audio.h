@@ -120,26 +120,6 @@ int32_t PlatAudioChannelGetLevel(PlatAudioHandle fp_hChannel);
 // The mixer itself: renders fp_iFrames stereo frames (interleaved floats, -1..1) at the output
 // rate and advances every channel. The SDL device's thread only mixes; streams are decoded ahead
 // and finished voices freed by a feeder thread. Called directly (tests, after
-// PlatAudioTestDetachDevice), it first tops up the streams itself, so the output is exactly the
-// same whatever the threads' timing.
+// PlatAudioTestDetachDevice in plat_audio_test.h), it first tops up the streams itself, so the
+// output is exactly the same whatever the threads' timing.
 void PlatAudioRender(float* fp_pOut, int fp_iFrames);
-
-// Test hooks.
-// While detached, the SDL device plays silence and leaves the mixer alone, so that only direct
-// PlatAudioRender calls advance it.
-void PlatAudioTestDetachDevice(bool fp_bDetached);
-// The output rate in use (0 before init) and the number of live playback channels.
-int PlatAudioTestGetRate();
-int PlatAudioTestGetChannelCount();
-// What the mixing must never do, counted since the process started: file reads while mixing or
-// while holding the mixer lock, module parses under the lock, voices freed while mixing; and
-// how many blocks SDL's audio thread has mixed.
-struct PlatAudioTestCounters
-{
-    int m_iFileReadsInMix;
-    int m_iFileReadsUnderLock;
-    int m_iParsesUnderLock;
-    int m_iVoicesFreedInMix;
-    int m_iCallbackMixes;
-};
-PlatAudioTestCounters PlatAudioTestGetCounters();

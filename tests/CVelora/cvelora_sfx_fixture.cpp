@@ -2,6 +2,7 @@
 #include "cvelora_sfx_fixture.h"
 
 #include "Platform/plat_audio.h"
+#include "Platform/plat_audio_test.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 // graphics start, and the texture demand helper.
 #include "CVelora/cvelora_utils_demand.h"
 #include "Platform/plat_audio.h"
+#include "Platform/plat_audio_test.h"
 
 #include "cvelora_gfx_test_support.h"
 

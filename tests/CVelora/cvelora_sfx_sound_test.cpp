@@ -6,6 +6,7 @@
 #include "CVelora/cvelora_utils_csmartid.h"
 #include "CVelora/cvelora_utils_xml.h"
 #include "Platform/plat_audio.h"
+#include "Platform/plat_audio_test.h"
 
 #include "../Platform/audio_test_files.h"
 #include "cvelora_sfx_fixture.h"

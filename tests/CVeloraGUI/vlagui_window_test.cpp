@@ -5,6 +5,7 @@
 
 #include "CVeloraGUI/vlagui_window.h"
 #include "Platform/plat_audio.h"
+#include "Platform/plat_audio_test.h"
 
 #include <cmath>
 #include <string>

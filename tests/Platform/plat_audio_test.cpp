@@ -1,6 +1,7 @@
 // The mixer: levels, panning, resampling, slides, playback limits, streams, modules, bad files
 // and the output device paths, checked on buffers rendered directly.
 #include "Platform/plat_audio.h"
+#include "Platform/plat_audio_test.h"
 
 #include "audio_test_files.h"
 #include "test_support.h"

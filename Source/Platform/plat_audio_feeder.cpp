@@ -1,0 +1,158 @@
+// The feeder thread (see plat_audio_feeder.h).
+#include "Platform/plat_audio_feeder.h"
+
+#include "Platform/plat_audio_mixer.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace plataudio
+{
+
+namespace
+{
+
+// Woken by the mixer when a ring runs low, and every few milliseconds anyway.
+struct Feeder
+{
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wakeUp;
+    std::atomic<bool> wake{false}; // written by the audio thread without the lock
+    bool stop = false;             // under lock
+
+    // A process that ends without freeing the output still ends the thread cleanly.
+    ~Feeder()
+    {
+        {
+            std::lock_guard<std::mutex> tmp_Lock(lock);
+            stop = true;
+        }
+        wakeUp.notify_one();
+        if (thread.joinable())
+            thread.join();
+    }
+};
+Feeder g_Feeder;
+
+void FeederMain()
+{
+    std::unique_lock<std::mutex> tmp_Lock(g_Feeder.lock);
+    while (!g_Feeder.stop)
+    {
+        g_Feeder.wakeUp.wait_for(tmp_Lock, std::chrono::milliseconds(10),
+                                 [] { return g_Feeder.stop || g_Feeder.wake.load(); });
+        g_Feeder.wake.store(false);
+        if (g_Feeder.stop)
+            break;
+        tmp_Lock.unlock();
+        FeedStreams();
+        FreeFinishedVoices();
+        tmp_Lock.lock();
+    }
+}
+
+} // namespace
+
+void StartFeeder()
+{
+    g_Feeder.stop = false;
+    g_Feeder.thread = std::thread(FeederMain);
+}
+
+void StopFeeder()
+{
+    {
+        std::lock_guard<std::mutex> tmp_Lock(g_Feeder.lock);
+        g_Feeder.stop = true;
+    }
+    g_Feeder.wakeUp.notify_one();
+    if (g_Feeder.thread.joinable())
+        g_Feeder.thread.join();
+}
+
+void WakeFeeder()
+{
+    g_Feeder.wake.store(true);
+    g_Feeder.wakeUp.notify_one();
+}
+
+void FillFeed(StreamFeed& fp_Feed)
+{
+    std::lock_guard<std::mutex> tmp_DecodeLock(fp_Feed.decodeLock);
+    float tmp_Chunk[kChunkFrames * 2];
+    for (;;)
+    {
+        bool tmp_bLoop = false;
+        {
+            MixerLock tmp_Lock;
+            if (!fp_Feed.HasRoom())
+                return;
+            tmp_bLoop = fp_Feed.loop;
+        }
+        const int tmp_iGot = fp_Feed.decoder->Read(tmp_Chunk, kChunkFrames);
+        if (tmp_iGot > 0)
+            fp_Feed.justRewound = false;
+        bool tmp_bEnded = false;
+        if (tmp_iGot < kChunkFrames)
+        {
+            // A looping stream starts over; one with nothing in it after a rewind ends.
+            if (tmp_bLoop && !fp_Feed.justRewound && fp_Feed.decoder->Rewind())
+                fp_Feed.justRewound = true;
+            else
+                tmp_bEnded = true;
+        }
+        MixerLock tmp_Lock;
+        fp_Feed.Push(tmp_Chunk, tmp_iGot);
+        if (tmp_bEnded)
+        {
+            fp_Feed.ended = true;
+            return;
+        }
+    }
+}
+
+void RestartFeed(StreamFeed& fp_Feed)
+{
+    std::lock_guard<std::mutex> tmp_DecodeLock(fp_Feed.decodeLock);
+    fp_Feed.decoder->Rewind();
+    fp_Feed.justRewound = true;
+    MixerLock tmp_Lock;
+    fp_Feed.Clear();
+}
+
+void ResumeFeed(StreamFeed& fp_Feed)
+{
+    std::lock_guard<std::mutex> tmp_DecodeLock(fp_Feed.decodeLock);
+    fp_Feed.decoder->Rewind();
+    fp_Feed.justRewound = true;
+    MixerLock tmp_Lock;
+    fp_Feed.ended = false;
+}
+
+void FeedStreams()
+{
+    std::vector<std::shared_ptr<StreamFeed>> tmp_Feeds;
+    {
+        MixerLock tmp_Lock;
+        if (!g_Mixer.initialised)
+            return;
+        for (auto& [tmp_h, tmp_pChannel] : g_Mixer.channels)
+            if (tmp_pChannel->feed)
+                tmp_Feeds.push_back(tmp_pChannel->feed);
+    }
+    for (const std::shared_ptr<StreamFeed>& tmp_pFeed : tmp_Feeds)
+        FillFeed(*tmp_pFeed);
+}
+
+void FreeFinishedVoices()
+{
+    std::vector<std::unique_ptr<Channel>> tmp_Dead;
+    {
+        MixerLock tmp_Lock;
+        tmp_Dead.swap(g_Mixer.graveyard);
+    }
+}
+
+} // namespace plataudio

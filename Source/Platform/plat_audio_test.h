@@ -1,0 +1,25 @@
+// Test hooks of the audio output (plat_audio.h): a detached device, the mixer's rate and voice
+// count, and counts of work that must not happen where it would hold up the output. For tests
+// and benches only; the game never calls them.
+#pragma once
+
+#include "Platform/plat_audio.h"
+
+// While detached, the SDL device plays silence and leaves the mixer alone, so that only direct
+// PlatAudioRender calls advance it.
+void PlatAudioTestDetachDevice(bool fp_bDetached);
+// The output rate in use (0 before init) and the number of live playback channels.
+int PlatAudioTestGetRate();
+int PlatAudioTestGetChannelCount();
+// What the mixing must never do, counted since the process started: file reads while mixing or
+// while holding the mixer lock, module parses under the lock, voices freed while mixing; and
+// how many blocks SDL's audio thread has mixed.
+struct PlatAudioTestCounters
+{
+    int m_iFileReadsInMix;
+    int m_iFileReadsUnderLock;
+    int m_iParsesUnderLock;
+    int m_iVoicesFreedInMix;
+    int m_iCallbackMixes;
+};
+PlatAudioTestCounters PlatAudioTestGetCounters();
