@@ -13,12 +13,27 @@ constexpr int kFileID = 132;
 {
     ThrowGeneral(fp_pszText, PlatAudioErrorGetCode(), fp_Loc);
 }
-
-// The volume, frequency and panning values meaning "leave as it is".
-constexpr int kKeepFreq = -1;
-constexpr int kKeepVolume = -1;
-constexpr int kKeepPan = -101;
 } // namespace
+
+void ThrowSoundLoadError(ESoundLoad fp_eLoad, int fp_iCode, const std::string& fp_strFile,
+                         std::source_location fp_Loc)
+{
+    switch (fp_eLoad)
+    {
+    case ESoundLoad::Sample:
+        if (fp_iCode == PLAT_AUDIO_ERR_TOO_LONG)
+            ThrowGame("Cannot load sample: longer than " +
+                          std::to_string(kPlatAudioMaxSampleSeconds / 60) +
+                          " minutes (load it as a stream)! File = " + fp_strFile,
+                      0, fp_Loc);
+        ThrowGeneral("Cannot load sample!", fp_iCode, fp_Loc);
+    case ESoundLoad::Stream:
+        ThrowGeneral("Cannot create stream!", fp_iCode, fp_Loc);
+    case ESoundLoad::Music:
+        break;
+    }
+    ThrowGeneral("Cannot load music!", fp_iCode, fp_Loc);
+}
 
 // ---- VLASound ------------------------------------------------------------------------------
 
@@ -33,37 +48,24 @@ VLASound::VLASound(const std::string& fp_strFile, bool fp_bStream, int fp_iMaxPl
         m_hStream =
             PlatAudioStreamCreateFile(m_strFile.c_str(), m_uiOffset, m_uiSize, kPlatAudioPrescan);
         if (m_hStream == 0)
-            ThrowAudio("Cannot create stream!");
+            ThrowSoundLoadError(ESoundLoad::Stream, PlatAudioErrorGetCode(), m_strFile);
     }
     else
     {
         m_hSample = PlatAudioSampleLoad(m_strFile.c_str(), m_uiOffset, m_uiSize, m_iMaxPlaybacks,
                                         m_bNoOverride ? 0 : kPlatAudioOverLongest);
         if (m_hSample == 0)
-        {
-            if (PlatAudioErrorGetCode() == PLAT_AUDIO_ERR_TOO_LONG)
-                ThrowGame("Cannot load sample: longer than " +
-                          std::to_string(kPlatAudioMaxSampleSeconds / 60) +
-                          " minutes (load it as a stream)! File = " + m_strFile);
-            ThrowAudio("Cannot load sample!");
-        }
+            ThrowSoundLoadError(ESoundLoad::Sample, PlatAudioErrorGetCode(), m_strFile);
     }
 }
 
 VLASound::~VLASound() noexcept(false)
 {
+    Stop();
     if (m_bStream)
-    {
-        if (PlatAudioChannelStop(m_hStream) == 0)
-            ThrowAudio("Cannot stop stream!");
         PlatAudioStreamFree(m_hStream);
-    }
     else
-    {
-        if (PlatAudioSampleStop(m_hSample) == 0)
-            ThrowAudio("Cannot stop sample!");
         PlatAudioSampleFree(m_hSample);
-    }
 }
 
 void VLASound::Play(bool fp_bLoop, int fp_iFreq, int fp_iVolume, int fp_iPan)
@@ -82,7 +84,8 @@ void VLASound::Play(bool fp_bLoop, int fp_iFreq, int fp_iVolume, int fp_iPan)
     }
     if (PlatAudioStreamPlay(m_hStream, true, fp_bLoop ? kPlatAudioLoop : 0) == 0)
         ThrowAudio("Cannot play stream!");
-    if (fp_iFreq == kKeepFreq && fp_iVolume == kKeepVolume && fp_iPan == kKeepPan)
+    if (fp_iFreq == kPlatAudioKeepFreq && fp_iVolume == kPlatAudioKeepVolume &&
+        fp_iPan == kPlatAudioKeepPan)
         return;
     if (PlatAudioChannelSetAttributes(m_hStream, fp_iFreq, fp_iVolume, fp_iPan) == 0)
         ThrowAudio("Cannot set stream attributes!");
@@ -90,23 +93,19 @@ void VLASound::Play(bool fp_bLoop, int fp_iFreq, int fp_iVolume, int fp_iPan)
 
 void VLASound::Stop()
 {
-    if (m_bStream)
-    {
-        if (PlatAudioChannelStop(m_hStream) == 0)
-            ThrowAudio("Cannot stop stream!");
-    }
-    else if (PlatAudioSampleStop(m_hSample) == 0)
-    {
-        ThrowAudio("Cannot stop sample!");
-    }
+    // A sample stops every playback it has; a stream is one channel.
+    const int tmp_iResult =
+        m_bStream ? PlatAudioChannelStop(m_hStream) : PlatAudioSampleStop(m_hSample);
+    if (tmp_iResult == 0)
+        ThrowAudio(Text("Cannot stop sample!", "Cannot stop stream!"));
 }
 
 void VLASound::Pause()
 {
     if (m_bPaused)
         return;
-    if (PlatAudioChannelPause(m_bStream ? m_hStream : m_hSample) == 0)
-        ThrowAudio(m_bStream ? "Cannot pause stream!" : "Cannot pause sample!");
+    if (PlatAudioChannelPause(Handle()) == 0)
+        ThrowAudio(Text("Cannot pause sample!", "Cannot pause stream!"));
     m_bPaused = true;
 }
 
@@ -114,31 +113,28 @@ void VLASound::Resume()
 {
     if (!m_bPaused)
         return;
-    if (PlatAudioChannelResume(m_bStream ? m_hStream : m_hSample) == 0)
-        ThrowAudio(m_bStream ? "Cannot resume playback of stream!"
-                             : "Cannot resume playback of sample!");
+    if (PlatAudioChannelResume(Handle()) == 0)
+        ThrowAudio(Text("Cannot resume playback of sample!", "Cannot resume playback of stream!"));
     m_bPaused = false;
 }
 
 void VLASound::SetAttributes(int fp_iFreq, int fp_iVolume, int fp_iPan)
 {
-    if (PlatAudioChannelSetAttributes(m_bStream ? m_hStream : m_hSample, fp_iFreq, fp_iVolume,
-                                      fp_iPan) == 0)
-        ThrowAudio(m_bStream ? "Cannot set attributes of stream!"
-                             : "Cannot set attributes of sample!");
+    if (PlatAudioChannelSetAttributes(Handle(), fp_iFreq, fp_iVolume, fp_iPan) == 0)
+        ThrowAudio(Text("Cannot set attributes of sample!", "Cannot set attributes of stream!"));
 }
 
 void VLASound::SlideAttributes(int fp_iFreq, int fp_iVolume, int fp_iPan, int fp_iTime)
 {
-    if (PlatAudioChannelSlideAttributes(m_bStream ? m_hStream : m_hSample, fp_iFreq, fp_iVolume,
-                                        fp_iPan, static_cast<uint32_t>(fp_iTime)) == 0)
-        ThrowAudio(m_bStream ? "Cannot slide attributes of stream!"
-                             : "Cannot slide attributes of sample!");
+    if (PlatAudioChannelSlideAttributes(Handle(), fp_iFreq, fp_iVolume, fp_iPan,
+                                        static_cast<uint32_t>(fp_iTime)) == 0)
+        ThrowAudio(
+            Text("Cannot slide attributes of sample!", "Cannot slide attributes of stream!"));
 }
 
 uint32_t VLASound::GetStatus()
 {
-    return PlatAudioChannelIsActive(m_bStream ? m_hStream : m_hSample);
+    return PlatAudioChannelIsActive(Handle());
 }
 
 // ---- VLAMusic ------------------------------------------------------------------------------
@@ -160,7 +156,7 @@ void VLAMusic::LoadModule()
 {
     m_hMusic = PlatAudioMusicLoad(m_strFile.c_str(), m_uiOffset, m_uiSize, 0);
     if (m_hMusic == 0)
-        ThrowAudio("Cannot load music!");
+        ThrowSoundLoadError(ESoundLoad::Music, PlatAudioErrorGetCode(), m_strFile);
     m_bLoaded = true;
 }
 
@@ -183,21 +179,25 @@ void VLAMusic::Play(bool fp_bLoop)
         ThrowAudio("Cannot start music playback!");
 }
 
-void VLAMusic::Stop(int fp_iFade)
+bool VLAMusic::StopOrFade(int fp_iFade)
 {
-    Checkpoint(kFileID);
-    if (!m_bLoaded)
-        return;
     if (fp_iFade == 0)
     {
         if (PlatAudioChannelStop(m_hMusic) == 0)
             ThrowAudio("Cannot stop music playback!");
-        FreeModule();
-        return;
+        return true;
     }
-    if (PlatAudioChannelSlideAttributes(m_hMusic, kKeepFreq, kPlatAudioFadeStop, kKeepPan,
-                                        static_cast<uint32_t>(fp_iFade)) == 0)
+    if (PlatAudioChannelSlideAttributes(m_hMusic, kPlatAudioKeepFreq, kPlatAudioFadeStop,
+                                        kPlatAudioKeepPan, static_cast<uint32_t>(fp_iFade)) == 0)
         ThrowAudio("Cannot slide music attributes for smooth fading!");
+    return false;
+}
+
+void VLAMusic::Stop(int fp_iFade)
+{
+    Checkpoint(kFileID);
+    if (m_bLoaded && StopOrFade(fp_iFade))
+        FreeModule();
 }
 
 void VLAMusic::Pause()
@@ -238,12 +238,12 @@ void VLAMusic::SlideVolume(int fp_iVolume, int fp_iTime)
     Checkpoint(kFileID);
     if (!m_bLoaded || m_bPaused)
         return;
-    if (PlatAudioChannelSlideAttributes(m_hMusic, kKeepFreq, fp_iVolume, kKeepPan,
+    if (PlatAudioChannelSlideAttributes(m_hMusic, kPlatAudioKeepFreq, fp_iVolume, kPlatAudioKeepPan,
                                         static_cast<uint32_t>(fp_iTime)) == 0)
         ThrowAudio("Cannot slide music volume!");
 }
 
-float VLAMusic::GetLevelLeft()
+float VLAMusic::Level(int fp_iShift)
 {
     Checkpoint(kFileID);
     if (!m_bLoaded || m_bPaused)
@@ -251,18 +251,17 @@ float VLAMusic::GetLevelLeft()
     const int32_t tmp_iLevel = PlatAudioChannelGetLevel(m_hMusic);
     if (tmp_iLevel == -1)
         return 0.0f;
-    return static_cast<float>(tmp_iLevel & 0xFFFF) / 128.0f;
+    return static_cast<float>((static_cast<uint32_t>(tmp_iLevel) >> fp_iShift) & 0xFFFF) / 128.0f;
+}
+
+float VLAMusic::GetLevelLeft()
+{
+    return Level(0);
 }
 
 float VLAMusic::GetLevelRight()
 {
-    Checkpoint(kFileID);
-    if (!m_bLoaded || m_bPaused)
-        return 0.0f;
-    const int32_t tmp_iLevel = PlatAudioChannelGetLevel(m_hMusic);
-    if (tmp_iLevel == -1)
-        return 0.0f;
-    return static_cast<float>((static_cast<uint32_t>(tmp_iLevel) >> 16) & 0xFFFF) / 128.0f;
+    return Level(16);
 }
 
 // ---- VLAPreloadedMusic ---------------------------------------------------------------------
@@ -286,24 +285,15 @@ void VLAPreloadedMusic::Play(bool fp_bLoop)
     if (PlatAudioMusicPlayEx(m_hMusic, 0, fp_bLoop ? kPlatAudioLoop : 0, true) == 0)
         ThrowAudio("Cannot start music playback!");
     // Back to full volume within 100 ms, after an earlier fade-out left it silent.
-    if (PlatAudioChannelSlideAttributes(m_hMusic, 0, 100, kKeepPan, 100) == 0)
+    if (PlatAudioChannelSlideAttributes(m_hMusic, 0, 100, kPlatAudioKeepPan, 100) == 0)
         ThrowAudio("Cannot set music params!");
 }
 
 void VLAPreloadedMusic::Stop(int fp_iFade)
 {
     Checkpoint(kFileID);
-    if (!m_bLoaded)
-        return;
-    if (fp_iFade == 0)
-    {
-        if (PlatAudioChannelStop(m_hMusic) == 0)
-            ThrowAudio("Cannot stop music playback!");
-        return;
-    }
-    if (PlatAudioChannelSlideAttributes(m_hMusic, kKeepFreq, kPlatAudioFadeStop, kKeepPan,
-                                        static_cast<uint32_t>(fp_iFade)) == 0)
-        ThrowAudio("Cannot slide music attributes for smooth fading!");
+    if (m_bLoaded)
+        StopOrFade(fp_iFade);
 }
 
 uint32_t VLAPreloadedMusic::GetStatus()

@@ -1,11 +1,27 @@
 // The sound and music objects: VLASound (one loaded sample or stream) and the two music classes,
 // VLAMusic (module loaded for each playback) and VLAPreloadedMusic (module kept loaded). They
 // wrap the audio library's handles; every library failure raises a General error carrying the
-// library's error code.
+// library's error code, except a sample too long to decode whole (the data's fault).
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <string>
+
+// What a load that the audio library refused was making.
+enum class ESoundLoad
+{
+    Sample,
+    Stream,
+    Music,
+};
+
+// Raises the error of a refused load from the library's error code: a sample too long to decode
+// whole is the data's fault (a Game error naming the file); any other code, out of memory
+// included, gives the load's own General error carrying that code.
+[[noreturn]] void
+ThrowSoundLoadError(ESoundLoad fp_eLoad, int fp_iCode, const std::string& fp_strFile,
+                    std::source_location fp_Loc = std::source_location::current());
 
 class VLASound
 {
@@ -35,6 +51,15 @@ public:
     uint32_t m_uiOffset = 0;
     uint32_t m_uiSize = 0;
     bool m_bPaused = false;
+
+private:
+    // Channel operations take the stream, or the sample (then they reach all its playbacks).
+    uint32_t Handle() const { return m_bStream ? m_hStream : m_hSample; }
+    // The sample's or the stream's wording of an error.
+    const char* Text(const char* fp_pszSample, const char* fp_pszStream) const
+    {
+        return m_bStream ? fp_pszStream : fp_pszSample;
+    }
 };
 
 class VLAMusic
@@ -70,6 +95,11 @@ public:
 protected:
     void LoadModule();
     void FreeModule();
+    // Stops the channel at once (fade 0, true) or starts its fade-out, after which it stops by
+    // itself (false).
+    bool StopOrFade(int fp_iFade);
+    // The peak level of one side, 0.0 .. 1.0: the library's value shifted by fp_iShift bits.
+    float Level(int fp_iShift);
 };
 
 class VLAPreloadedMusic : public VLAMusic

@@ -1,8 +1,7 @@
 // Background music: loading and finding music, the one-entry queue (a change of music is
 // requested and the current one fades out; the music update starts the queued one), status and
-// volume of the current music. Also the MUSIC resource loader.
+// volume of the current music.
 #include "CVelora/cvelora.h"
-#include "CVelora/cvelora_res_main.h"
 #include "CVelora/cvelora_sfx_classes.h"
 
 #include <memory>
@@ -12,12 +11,17 @@ namespace
 {
 constexpr int kFileID = 134;
 
-// The music in the current slot, or null when that slot holds none.
-VLAMusic* GetMusicOrNull(TItemsManager<VLAMusic>* fp_pMusic, int fp_iID)
+// The current music; a current iID whose slot holds none raises fp_pszError.
+VLAMusic* GetCurrentMusic(const CVelora& fp_VLA, const char* fp_pszError)
 {
-    if (fp_pMusic == nullptr || fp_iID < 0 || fp_iID >= fp_pMusic->GetCount())
-        return nullptr;
-    return fp_pMusic->GetItem(fp_iID);
+    TItemsManager<VLAMusic>* tmp_pMusic = fp_VLA.m_pMusic;
+    const int tmp_iID = fp_VLA.m_iCurrentMusic;
+    if (tmp_pMusic != nullptr && tmp_iID >= 0 && tmp_iID < tmp_pMusic->GetCount())
+    {
+        if (VLAMusic* tmp_pCurrent = tmp_pMusic->GetItem(tmp_iID))
+            return tmp_pCurrent;
+    }
+    ThrowGeneral(fp_pszError);
 }
 } // namespace
 
@@ -88,11 +92,8 @@ void CVelora::StopMusic(int fp_iFade)
     Checkpoint(kFileID);
     if (m_bNoSoundCard || !IsWindowActive() || m_iCurrentMusic == -1)
         return;
-    VLAMusic* tmp_pMusic = GetMusicOrNull(m_pMusic, m_iCurrentMusic);
-    if (tmp_pMusic == nullptr)
-        ThrowGeneral("Cannot stop music - invalid ID!");
     // The music stays current until the update finds it stopped.
-    tmp_pMusic->Stop(fp_iFade);
+    GetCurrentMusic(*this, "Cannot stop music - invalid ID!")->Stop(fp_iFade);
 }
 
 uint32_t CVelora::GetMusicStatus()
@@ -100,10 +101,7 @@ uint32_t CVelora::GetMusicStatus()
     Checkpoint(kFileID);
     if (m_bNoSoundCard || m_iCurrentMusic == -1)
         return 0;
-    VLAMusic* tmp_pMusic = GetMusicOrNull(m_pMusic, m_iCurrentMusic);
-    if (tmp_pMusic == nullptr)
-        ThrowGeneral("Cannot get music status - invalid ID!");
-    return tmp_pMusic->GetStatus();
+    return GetCurrentMusic(*this, "Cannot get music status - invalid ID!")->GetStatus();
 }
 
 void CVelora::MusicSetVolume(int fp_iVolume, int fp_iTime)
@@ -111,8 +109,7 @@ void CVelora::MusicSetVolume(int fp_iVolume, int fp_iTime)
     Checkpoint(kFileID);
     if (m_bNoSoundCard || !IsWindowActive() || m_iCurrentMusic == -1)
         return;
-    VLAMusic* tmp_pMusic = GetMusicOrNull(m_pMusic, m_iCurrentMusic);
-    if (tmp_pMusic == nullptr)
-        ThrowGeneral("Cannot get music status - invalid ID!");
-    tmp_pMusic->SlideVolume(fp_iVolume, fp_iTime);
+    // The status query's text: the two share their lookup.
+    GetCurrentMusic(*this, "Cannot get music status - invalid ID!")
+        ->SlideVolume(fp_iVolume, fp_iTime);
 }

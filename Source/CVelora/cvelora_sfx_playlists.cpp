@@ -1,9 +1,8 @@
-// Playlists: the PLAYLIST loader, building a playlist from its document, choosing and stopping
-// the current playlist, and picking the next piece when the current music ends.
+// Playlists: building a playlist from its document (what the PLAYLIST resources load), choosing
+// and stopping the current playlist, and picking the next piece when the current music ends.
 #include "CVelora/cvelora_sfx_playlists.h"
 
 #include "CVelora/cvelora.h"
-#include "CVelora/cvelora_res_main.h"
 #include "CVelora/cvelora_utils_xml.h"
 
 #include <cctype>

@@ -1,7 +1,6 @@
 // Sound effects: loading, finding and unloading sounds, and the play, stop, pause, resume,
-// attribute and status operations by smart ID, strID and iID. Also the SOUND resource loader.
+// attribute and status operations by smart ID, strID and iID.
 #include "CVelora/cvelora.h"
-#include "CVelora/cvelora_res_main.h"
 #include "CVelora/cvelora_sfx_classes.h"
 #include "CVelora/cvelora_utils_csmartid.h"
 
@@ -23,9 +22,28 @@ VLASound* GetSoundChecked(TItemsManager<VLASound>* fp_pSounds, int fp_iID)
     ThrowGame("Invalid sound ID: " + std::to_string(fp_iID));
 }
 
+// The sound a per-sound operation acts on, or null when the call is dropped: without a sound
+// card, and while the window is inactive unless fp_bAlsoInactive (the status query answers then).
+VLASound* SoundForCall(const CVelora& fp_VLA, int fp_iID, bool fp_bAlsoInactive = false)
+{
+    if (fp_VLA.m_bNoSoundCard || (!fp_bAlsoInactive && !IsWindowActive()))
+        return nullptr;
+    return GetSoundChecked(fp_VLA.m_pSounds, fp_iID);
+}
+
 int FindSoundSilently(TItemsManager<VLASound>* fp_pSounds, const std::string& fp_strID)
 {
     return fp_pSounds != nullptr ? fp_pSounds->FindItem(fp_strID) : -1;
+}
+
+// Frees slot fp_iID if it holds a sound, with the unload's outcome line.
+void UnloadSlot(CVelora& fp_VLA, int fp_iID)
+{
+    TItemsManager<VLASound>* tmp_pSounds = fp_VLA.m_pSounds;
+    if (tmp_pSounds != nullptr && tmp_pSounds->DeleteItem(fp_iID))
+        fp_VLA.LogAddEntry("Done.", 4);
+    else
+        fp_VLA.LogAddEntry("Failed.", 5);
 }
 } // namespace
 
@@ -70,16 +88,7 @@ void CVelora::SoundUnload(const std::string& fp_strID)
     LogAddEmptyLines(1);
     LogAddEntry("Unloading sound. strID = " + fp_strID, 1);
     CSmartID::SetSmartIDNumber(fp_strID, -1);
-    const int tmp_iID = FindSoundSilently(m_pSounds, fp_strID);
-    if (tmp_iID != -1 && m_pSounds->GetItem(tmp_iID) != nullptr)
-    {
-        m_pSounds->FreeItem(tmp_iID);
-        LogAddEntry("Done.", 4);
-    }
-    else
-    {
-        LogAddEntry("Failed.", 5);
-    }
+    UnloadSlot(*this, FindSoundSilently(m_pSounds, fp_strID));
 }
 
 void CVelora::SoundUnload(int fp_iID)
@@ -90,16 +99,7 @@ void CVelora::SoundUnload(int fp_iID)
     LogAddEmptyLines(1);
     LogAddEntry("Unloading sound. iID = " + std::to_string(fp_iID), 1);
     CSmartID::ResetSmartIDNumber(fp_iID, SMARTID_SOUND);
-    if (m_pSounds != nullptr && fp_iID >= 0 && fp_iID < m_pSounds->GetCount() &&
-        m_pSounds->GetItem(fp_iID) != nullptr)
-    {
-        m_pSounds->FreeItem(fp_iID);
-        LogAddEntry("Done.", 4);
-    }
-    else
-    {
-        LogAddEntry("Failed.", 5);
-    }
+    UnloadSlot(*this, fp_iID);
 }
 
 // ---- Per-sound operations ------------------------------------------------------------------
@@ -122,9 +122,8 @@ void CVelora::SoundPlay(const std::string& fp_strID, bool fp_bLoop, int fp_iFreq
 
 void CVelora::SoundPlay(int fp_iID, bool fp_bLoop, int fp_iFreq, int fp_iVolume, int fp_iPan)
 {
-    if (m_bNoSoundCard || !IsWindowActive())
-        return;
-    GetSoundChecked(m_pSounds, fp_iID)->Play(fp_bLoop, fp_iFreq, fp_iVolume, fp_iPan);
+    if (VLASound* tmp_pSound = SoundForCall(*this, fp_iID))
+        tmp_pSound->Play(fp_bLoop, fp_iFreq, fp_iVolume, fp_iPan);
 }
 
 void CVelora::SoundStop(const std::string& fp_strID)
@@ -134,9 +133,8 @@ void CVelora::SoundStop(const std::string& fp_strID)
 
 void CVelora::SoundStop(int fp_iID)
 {
-    if (m_bNoSoundCard || !IsWindowActive())
-        return;
-    GetSoundChecked(m_pSounds, fp_iID)->Stop();
+    if (VLASound* tmp_pSound = SoundForCall(*this, fp_iID))
+        tmp_pSound->Stop();
 }
 
 void CVelora::SoundPause(const std::string& fp_strID)
@@ -146,9 +144,8 @@ void CVelora::SoundPause(const std::string& fp_strID)
 
 void CVelora::SoundPause(int fp_iID)
 {
-    if (m_bNoSoundCard || !IsWindowActive())
-        return;
-    GetSoundChecked(m_pSounds, fp_iID)->Pause();
+    if (VLASound* tmp_pSound = SoundForCall(*this, fp_iID))
+        tmp_pSound->Pause();
 }
 
 void CVelora::SoundResume(const std::string& fp_strID)
@@ -158,9 +155,8 @@ void CVelora::SoundResume(const std::string& fp_strID)
 
 void CVelora::SoundResume(int fp_iID)
 {
-    if (m_bNoSoundCard || !IsWindowActive())
-        return;
-    GetSoundChecked(m_pSounds, fp_iID)->Resume();
+    if (VLASound* tmp_pSound = SoundForCall(*this, fp_iID))
+        tmp_pSound->Resume();
 }
 
 void CVelora::SoundSetAttributes(const std::string& fp_strID, int fp_iFreq, int fp_iVolume,
@@ -171,9 +167,8 @@ void CVelora::SoundSetAttributes(const std::string& fp_strID, int fp_iFreq, int 
 
 void CVelora::SoundSetAttributes(int fp_iID, int fp_iFreq, int fp_iVolume, int fp_iPan)
 {
-    if (m_bNoSoundCard || !IsWindowActive())
-        return;
-    GetSoundChecked(m_pSounds, fp_iID)->SetAttributes(fp_iFreq, fp_iVolume, fp_iPan);
+    if (VLASound* tmp_pSound = SoundForCall(*this, fp_iID))
+        tmp_pSound->SetAttributes(fp_iFreq, fp_iVolume, fp_iPan);
 }
 
 void CVelora::SoundSlideAttributes(const std::string& fp_strID, int fp_iFreq, int fp_iVolume,
@@ -186,9 +181,8 @@ void CVelora::SoundSlideAttributes(const std::string& fp_strID, int fp_iFreq, in
 void CVelora::SoundSlideAttributes(int fp_iID, int fp_iFreq, int fp_iVolume, int fp_iPan,
                                    int fp_iTime)
 {
-    if (m_bNoSoundCard || !IsWindowActive())
-        return;
-    GetSoundChecked(m_pSounds, fp_iID)->SlideAttributes(fp_iFreq, fp_iVolume, fp_iPan, fp_iTime);
+    if (VLASound* tmp_pSound = SoundForCall(*this, fp_iID))
+        tmp_pSound->SlideAttributes(fp_iFreq, fp_iVolume, fp_iPan, fp_iTime);
 }
 
 uint32_t CVelora::SoundGetStatus(const std::string& fp_strID)
@@ -198,7 +192,6 @@ uint32_t CVelora::SoundGetStatus(const std::string& fp_strID)
 
 uint32_t CVelora::SoundGetStatus(int fp_iID)
 {
-    if (m_bNoSoundCard)
-        return 0;
-    return GetSoundChecked(m_pSounds, fp_iID)->GetStatus();
+    VLASound* tmp_pSound = SoundForCall(*this, fp_iID, true);
+    return tmp_pSound != nullptr ? tmp_pSound->GetStatus() : 0;
 }

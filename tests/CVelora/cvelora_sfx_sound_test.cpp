@@ -404,6 +404,40 @@ TEST_F(SoundTest, BadSoundFilesRaiseGeneralErrorsWithTheLibraryCode)
     }
 }
 
+// Whatever the platform's reason, out of memory included, a refused load raises that load's own
+// error carrying the code; only a sample too long to decode whole is the data's fault.
+TEST_F(SoundTest, PlatformCodesGiveEachLoadItsError)
+{
+    struct Row
+    {
+        ESoundLoad load;
+        int code;
+        int type;
+        std::string text;
+    };
+    const Row tmp_Rows[] = {
+        {ESoundLoad::Sample, PLAT_AUDIO_ERR_MEMORY, EHS_GENERAL, "Cannot load sample!"},
+        {ESoundLoad::Stream, PLAT_AUDIO_ERR_MEMORY, EHS_GENERAL, "Cannot create stream!"},
+        {ESoundLoad::Music, PLAT_AUDIO_ERR_MEMORY, EHS_GENERAL, "Cannot load music!"},
+        {ESoundLoad::Sample, PLAT_AUDIO_ERR_FORMAT, EHS_GENERAL, "Cannot load sample!"},
+        {ESoundLoad::Stream, PLAT_AUDIO_ERR_FILE_OPEN, EHS_GENERAL, "Cannot create stream!"},
+        {ESoundLoad::Music, PLAT_AUDIO_ERR_NOT_INIT, EHS_GENERAL, "Cannot load music!"},
+        {ESoundLoad::Sample, PLAT_AUDIO_ERR_TOO_LONG, EHS_GAME,
+         "Cannot load sample: longer than 10 minutes (load it as a stream)! File = f.ogg"},
+        {ESoundLoad::Stream, PLAT_AUDIO_ERR_TOO_LONG, EHS_GENERAL, "Cannot create stream!"},
+        {ESoundLoad::Music, PLAT_AUDIO_ERR_TOO_LONG, EHS_GENERAL, "Cannot load music!"},
+    };
+    for (const Row& tmp_Row : tmp_Rows)
+    {
+        const CEHSException tmp_E =
+            Catch([&] { ThrowSoundLoadError(tmp_Row.load, tmp_Row.code, "f.ogg"); });
+        EXPECT_EQ(tmp_E.m_iType, tmp_Row.type) << tmp_Row.text << " " << tmp_Row.code;
+        EXPECT_EQ(tmp_E.m_strDesc, tmp_Row.text) << tmp_Row.code;
+        // The data's fault carries no platform code.
+        EXPECT_EQ(tmp_E.m_iCode, tmp_Row.type == EHS_GAME ? 0 : tmp_Row.code) << tmp_Row.text;
+    }
+}
+
 TEST_F(SoundTest, SamplesPastTenMinutesAtTheMixerRateAreRefusedStreamsAreNot)
 {
     // The lowest mixer rate keeps the files small: ten minutes are 4.8 million frames.
