@@ -6,11 +6,26 @@
 #include "CVelora/cvelora_sfx_playlists.h"
 #include "Platform/plat_audio.h"
 
+#include <exception>
 #include <new>
 
 namespace
 {
 constexpr int kFileID = 130;
+
+// Runs fp_Step; an error it raises is kept in fp_Error unless an earlier one is there already.
+template <typename F> void KeepFirstError(std::exception_ptr& fp_Error, F fp_Step)
+{
+    try
+    {
+        fp_Step();
+    }
+    catch (...)
+    {
+        if (!fp_Error)
+            fp_Error = std::current_exception();
+    }
+}
 
 // Creates one store with its log lines; a failure raises fp_pszError.
 template <typename T>
@@ -26,6 +41,8 @@ TItemsManager<T>* CreateStore(CVelora& fp_VLA, const char* fp_pszStep, const cha
     return tmp_pStore;
 }
 
+// Frees every item and the store. An item whose teardown raises does not keep the others or the
+// store alive: the first error is raised once all are gone.
 template <typename T>
 void DestroyStore(CVelora& fp_VLA, TItemsManager<T>*& fp_pStore, const char* fp_pszStep)
 {
@@ -35,9 +52,13 @@ void DestroyStore(CVelora& fp_VLA, TItemsManager<T>*& fp_pStore, const char* fp_
         fp_VLA.LogAddEntry("Failed.", 4);
         return;
     }
-    fp_pStore->FreeAllItems();
+    std::exception_ptr tmp_Error;
+    for (int i = 0; i < fp_pStore->GetCount(); ++i)
+        KeepFirstError(tmp_Error, [&] { fp_pStore->FreeItem(i); });
     delete fp_pStore;
     fp_pStore = nullptr;
+    if (tmp_Error)
+        std::rethrow_exception(tmp_Error);
     fp_VLA.LogAddEntry("Done.", 4);
 }
 } // namespace
@@ -85,11 +106,22 @@ void CVelora::DeinitSoundSubsystem()
     Checkpoint(kFileID);
     LogAddSeparator(1);
     LogAddEntry("Deinitializing Sound and Music Subsystem...", 3);
-    DestroyStore(*this, m_pSounds, "Destroying Sounds Manager...");
-    DestroyStore(*this, m_pMusic, "Destroying Music Manager...");
-    DestroyStore(*this, m_pPlaylists, "Destroying Playlists Manager...");
+    // The device is closed whatever a store's teardown raised: an open device would go on mixing
+    // into the mixer after the program's static objects are gone. The first error comes last.
+    std::exception_ptr tmp_Error;
+    KeepFirstError(tmp_Error,
+                   [&] { DestroyStore(*this, m_pSounds, "Destroying Sounds Manager..."); });
+    KeepFirstError(tmp_Error,
+                   [&] { DestroyStore(*this, m_pMusic, "Destroying Music Manager..."); });
+    KeepFirstError(tmp_Error,
+                   [&] { DestroyStore(*this, m_pPlaylists, "Destroying Playlists Manager..."); });
     PlatAudioStop();
     PlatAudioFree();
+    if (tmp_Error)
+    {
+        m_bSfxInitialised = false;
+        std::rethrow_exception(tmp_Error);
+    }
     LogAddEntry("Done.", 4);
     LogAddSeparator(1);
     LogAddEmptyLines(1);

@@ -12,9 +12,12 @@
 #include "cvelora_sfx_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -66,6 +69,41 @@ TEST_F(SoundTest, EngineTeardownStopsTheSubsystem)
     m_pVLA = nullptr;
     EXPECT_EQ(NewLog().substr(0, kDeinitBlock.size()), kDeinitBlock);
     EXPECT_EQ(PlatAudioTestGetRate(), 0);
+}
+
+// A sound whose teardown raises still leaves the device closed. The run ends in a child that
+// returns as a program does, its static objects (the mixer among them) destroyed while the
+// sanitizers watch, since an open device would go on mixing into them.
+TEST_F(SoundTest, TeardownThatRaisesStillClosesTheDevice)
+{
+    enum
+    {
+        kClosed = 0,
+        kStillOpen = 10,
+        kNotReported = 11,
+    };
+    WriteFile("loop.wav", MakeConstWav(0.25f, 44100));
+    const pid_t tmp_Pid = fork();
+    if (tmp_Pid == 0)
+    {
+        // The device plays on SDL's audio thread here, not detached.
+        m_pVLA->InitSoundSubsystem(44100);
+        const int tmp_iID = m_pVLA->LoadSound("loop.wav", "SND_LOOP", 0, true, 1, false, 0, 0);
+        m_pVLA->SoundPlay(tmp_iID, true, -1, -1, -101);
+        // Freed behind the sound's back: its stop in the teardown fails and raises.
+        PlatAudioStreamFree(m_pVLA->m_pSounds->GetItem(tmp_iID)->m_hStream);
+        delete m_pVLA;
+        int tmp_iResult = kClosed;
+        if (ReadFile("ehslog.txt").find("Cannot stop stream!") == std::string::npos)
+            tmp_iResult = kNotReported;
+        else if (PlatAudioStart() != 0 || PlatAudioErrorGetCode() != PLAT_AUDIO_ERR_NOT_INIT)
+            tmp_iResult = kStillOpen;
+        std::exit(tmp_iResult);
+    }
+    int tmp_iStatus = 0;
+    ASSERT_EQ(waitpid(tmp_Pid, &tmp_iStatus, 0), tmp_Pid);
+    ASSERT_TRUE(WIFEXITED(tmp_iStatus)) << "signal " << WTERMSIG(tmp_iStatus);
+    EXPECT_EQ(WEXITSTATUS(tmp_iStatus), kClosed);
 }
 
 TEST_F(SoundTest, StartBeforeGraphicsIsAGameError)
