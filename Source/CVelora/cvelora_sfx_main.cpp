@@ -165,10 +165,14 @@ void CVelora::UpdateMusic()
     Checkpoint(kFileID);
     if (!m_bSfxInitialised || m_bNoSoundCard)
         return;
-    if (GetMusicStatus() == 0 && m_iCurrentPlaylist != -1)
-        PlaylistNext();
+    // One reading decides both: a piece that ended between two readings would be let go without
+    // the playlist hearing of it, and could then follow itself.
     if (GetMusicStatus() == 0)
+    {
+        if (m_iCurrentPlaylist != -1)
+            PlaylistNext();
         m_iCurrentMusic = -1;
+    }
     if (m_iQueuedMusic != -1 && m_iCurrentMusic == -1)
     {
         m_iCurrentMusic = m_iQueuedMusic;

@@ -263,6 +263,50 @@ TEST_F(PlaylistTest, SettingTheCurrentPlaylistAgainChangesNothing)
     EXPECT_EQ(m_pVLA->m_iCurrentMusic, -1);
 }
 
+// A piece whose end the test places: it answers "playing" to as many status queries as it is
+// given and "stopped" after them, and counts its starts. Nothing of it reaches the mixer.
+class PlacedEndMusic : public VLAMusic
+{
+public:
+    PlacedEndMusic() : VLAMusic("", 0, 0) {}
+    void Play(bool /*fp_bLoop*/) override { ++m_iStarts; }
+    void Stop(int /*fp_iFade*/) override {}
+    uint32_t GetStatus() override
+    {
+        return m_iPlayingAnswers-- > 0 ? kPlatAudioPlaying : kPlatAudioStopped;
+    }
+
+    int m_iPlayingAnswers = 0;
+    int m_iStarts = 0;
+};
+
+TEST_F(PlaylistTest, PieceEndingDuringTheUpdateIsNotPickedAgain)
+{
+    auto* tmp_pA = new PlacedEndMusic;
+    auto* tmp_pB = new PlacedEndMusic;
+    const int tmp_iA = m_pVLA->m_pMusic->AddItem(tmp_pA, "MUS_PA", 0);
+    const int tmp_iB = m_pVLA->m_pMusic->AddItem(tmp_pB, "MUS_PB", 0);
+    auto* tmp_pList = new VLAPlaylist;
+    tmp_pList->m_Entries = {tmp_iA, tmp_iB};
+    m_pVLA->PlaylistSet(m_pVLA->m_pPlaylists->AddItem(tmp_pList, "PL", 0));
+    // Each seed draws differently: A ending just after the update's first look at it must still
+    // be followed by B every time.
+    for (unsigned tmp_uSeed = 1; tmp_uSeed <= 16; ++tmp_uSeed)
+    {
+        std::srand(tmp_uSeed);
+        m_pVLA->m_iCurrentMusic = tmp_iA;
+        m_pVLA->m_iQueuedMusic = -1;
+        tmp_pA->m_iPlayingAnswers = 1;
+        tmp_pA->m_iStarts = 0;
+        tmp_pB->m_iPlayingAnswers = 1000;
+        m_pVLA->UpdateMusic();
+        m_pVLA->UpdateMusic();
+        EXPECT_EQ(tmp_pA->m_iStarts, 0) << "seed " << tmp_uSeed;
+        EXPECT_EQ(m_pVLA->m_iCurrentMusic, tmp_iB) << "seed " << tmp_uSeed;
+    }
+    EXPECT_EQ(tmp_pB->m_iStarts, 16);
+}
+
 TEST_F(PlaylistTest, PlaylistIDErrors)
 {
     const CEHSException tmp_E = Catch([&] { m_pVLA->PlaylistSet("PL_NONE"); });
