@@ -24,6 +24,11 @@ public:
     void DataLoad();
     void DataUnLoad();
 
+    // Set while a loader works on this record, through whatever other records it loads in
+    // turn: meeting the mark again means the record names itself.
+    bool IsLoading() const { return m_bLoading; }
+    void SetLoading(bool fp_bLoading) { m_bLoading = fp_bLoading; }
+
     // The bytes while loaded, otherwise null.
     const uint8_t* GetData() const { return m_bLoaded ? m_pData : nullptr; }
     bool IsLoaded() const { return m_bLoaded; }
@@ -49,5 +54,6 @@ private:
     int32_t m_iOffset;
     int32_t m_iSize;
     bool m_bLoaded = false;
+    bool m_bLoading = false;
     uint8_t* m_pData = nullptr;
 };

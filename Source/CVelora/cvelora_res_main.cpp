@@ -39,6 +39,22 @@ long long OpenableFileSize(const std::string& fp_strPath)
     std::fclose(tmp_pFile);
     return tmp_llSize;
 }
+
+// Marks a record as loading for the life of one load, however that load ends.
+class LoadingMark
+{
+public:
+    explicit LoadingMark(CVLAResource& fp_Record) : m_Record(fp_Record)
+    {
+        m_Record.SetLoading(true);
+    }
+    ~LoadingMark() { m_Record.SetLoading(false); }
+    LoadingMark(const LoadingMark&) = delete;
+    LoadingMark& operator=(const LoadingMark&) = delete;
+
+private:
+    CVLAResource& m_Record;
+};
 } // namespace
 
 int IndexXMLResPack(const std::string& fp_strPath, const std::string& fp_strDataDir,
@@ -296,6 +312,14 @@ void CVelora::LoadResourceRecord(CVLAResource* fp_pRecord)
     Checkpoint(kFileID);
     if (fp_pRecord == nullptr)
         ThrowGeneral("Resource subsystem was not initialized!");
+
+    // A loader that loads other resources (a playlist its music, a script anything) may come
+    // back to its own record; that is a mistake in the data, never a reason to load it twice.
+    if (fp_pRecord->IsLoading())
+        ThrowGame("Resource names itself while loading, directly or through other resources! "
+                  "ID = " +
+                  fp_pRecord->GetStrID());
+    const LoadingMark tmp_Mark(*fp_pRecord);
 
     auto tmp_ItRes = m_LoadResFuncs.find(fp_pRecord->GetTypeID());
     if (tmp_ItRes != m_LoadResFuncs.end())

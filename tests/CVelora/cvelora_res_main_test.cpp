@@ -49,6 +49,18 @@ void NestedLoader(const uint8_t* fp_pData, int fp_iSize, const char* fp_pszID, i
     GetEngine()->LoadResources(2);
 }
 
+// Loads its own record again, as a playlist that lists itself does: in-memory and file-region.
+void SelfLoader(const uint8_t*, int, const char* fp_pszID, int, int, int, int)
+{
+    g_Calls.push_back(std::string("res ") + fp_pszID);
+    GetEngine()->LoadResource(fp_pszID);
+}
+void SelfLoaderEx(const char*, int, int, const char* fp_pszID, int, int, int, int)
+{
+    g_Calls.push_back(std::string("ex ") + fp_pszID);
+    GetEngine()->LoadResource(fp_pszID);
+}
+
 std::string Int32(int32_t fp_iValue)
 {
     std::string tmp(4, '\0');
@@ -379,6 +391,25 @@ TEST_F(ResTest, ALoaderMayLoadOtherResources)
     m_pVLA->LoadResources(1);
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"res N [f] 1 0 0 0", "res B [f] 2 0 0 0",
                                                  "res C [f] 1 0 0 0"}));
+}
+
+TEST_F(ResTest, LoaderThatComesBackToItsOwnRecordIsAGameErrorNamingIt)
+{
+    WriteFile("DATA/f.bin", "f");
+    WriteFile("DATA/a.xml", "<respack><r id=\"S\" typeid=\"SELF\" filename=\"f.bin\"/>"
+                            "<r id=\"X\" typeid=\"SELFEX\" filename=\"f.bin\"/></respack>");
+    Init();
+    m_pVLA->RegisterLoadRes(SelfLoader, "SELF");
+    m_pVLA->RegisterLoadResEx(SelfLoaderEx, "SELFEX");
+    const std::string tmp_strError =
+        "2:Resource names itself while loading, directly or through other resources! ID = ";
+    // Each twice: the failed load leaves the record ready for the next.
+    for (const char* tmp_pszID : {"S", "S", "X", "X"})
+    {
+        g_Calls.clear();
+        EXPECT_EQ(ErrorOf([&] { m_pVLA->LoadResource(tmp_pszID); }), tmp_strError + tmp_pszID);
+        ASSERT_EQ(g_Calls.size(), 1u) << tmp_pszID;
+    }
 }
 
 TEST_F(ResTest, SingleEntryPackIs53Bytes)

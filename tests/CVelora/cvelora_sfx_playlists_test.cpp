@@ -74,6 +74,18 @@ protected:
                   "<res id=\"MUS_B\" typeid=\"MUSIC\" filename=\"tiny.mod\"/>"
                   "<res id=\"MUS_C\" typeid=\"MUSIC\" filename=\"tiny.mod\"/>"
                   "</respack>");
+        // Playlists that name themselves: PL_SELF directly, PL_A and PL_B each other.
+        WriteFile("DATA/pl_self.list",
+                  "<playlist id=\"PL_SELF\"><m id=\"MUS_A\"/><m id=\"PL_SELF\"/></playlist>");
+        WriteFile("DATA/pl_a.list", "<playlist id=\"PL_A\"><m id=\"PL_B\"/></playlist>");
+        WriteFile("DATA/pl_b.list",
+                  "<playlist id=\"PL_B\"><m id=\"MUS_B\"/><m id=\"PL_A\"/></playlist>");
+        WriteFile("DATA/lists.xml",
+                  "<respack>"
+                  "<res id=\"PL_SELF\" typeid=\"PLAYLIST\" filename=\"pl_self.list\"/>"
+                  "<res id=\"PL_A\" typeid=\"PLAYLIST\" filename=\"pl_a.list\"/>"
+                  "<res id=\"PL_B\" typeid=\"PLAYLIST\" filename=\"pl_b.list\"/>"
+                  "</respack>");
         m_pVLA->InitResourcesSubsystem();
         StartSound();
         NewLog();
@@ -305,6 +317,30 @@ TEST_F(PlaylistTest, PieceEndingDuringTheUpdateIsNotPickedAgain)
         EXPECT_EQ(m_pVLA->m_iCurrentMusic, tmp_iB) << "seed " << tmp_uSeed;
     }
     EXPECT_EQ(tmp_pB->m_iStarts, 16);
+}
+
+// A playlist that names itself, directly or through another, is the data's mistake.
+TEST_F(PlaylistTest, PlaylistCycleIsAGameErrorNamingTheResource)
+{
+    const std::string tmp_strText =
+        "Resource names itself while loading, directly or through other resources! ID = ";
+    const char* const tmp_Rows[][2] = {
+        {"PL_SELF", "PL_SELF"},
+        {"PL_A", "PL_A"},
+        {"PL_B", "PL_B"},
+        // Once more: a failed load leaves its records ready for the next.
+        {"PL_A", "PL_A"},
+    };
+    for (const auto& tmp_Row : tmp_Rows)
+    {
+        const CEHSException tmp_E = Catch([&] { m_pVLA->LoadResource(tmp_Row[0]); });
+        EXPECT_EQ(tmp_E.m_iType, EHS_GAME) << tmp_Row[0];
+        EXPECT_EQ(tmp_E.m_strDesc, tmp_strText + tmp_Row[1]);
+        EXPECT_EQ(m_pVLA->FindPlaylist(tmp_Row[0]), -1);
+    }
+    // The music a cycle reached was loaded on the way and stays usable.
+    EXPECT_NE(m_pVLA->FindMusic("MUS_A"), -1);
+    EXPECT_NE(m_pVLA->FindMusic("MUS_B"), -1);
 }
 
 TEST_F(PlaylistTest, PlaylistIDErrors)

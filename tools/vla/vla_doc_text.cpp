@@ -242,6 +242,10 @@ const SDocMessage kMessages[] = {
     {"error", "Cannot load resource: no function registered for Res_Type =",
      "A resource's typeid names no registered type.",
      "Use one of the resource types listed here (GUI types need the GUI manager)."},
+    {"error", "Resource names itself while loading, directly or through other resources! ID =",
+     "Loading the resource came back to it: a playlist that lists its own ID, or two that list "
+     "each other (or a script that loads the resource that runs it).",
+     "List music IDs in a playlist, not playlists; break the cycle."},
     {"error", "PAKERROR: a pack cannot hold more than 2 GiB.",
      "vla pak build was given more than a pack can hold.", "Split the data into several packs."},
     {"error", "Function: … Wrong parameter type. Type id =",
