@@ -106,6 +106,41 @@ TEST_F(SoundTest, TeardownThatRaisesStillClosesTheDevice)
     EXPECT_EQ(WEXITSTATUS(tmp_iStatus), kClosed);
 }
 
+// Sounds and music made, played and freed again and again while the device mixes them on its
+// own thread: the sanitizer build watches the mixer meet objects that come and go.
+TEST_F(SoundTest, SoundsAndMusicComeAndGoWhileTheDevicePlays)
+{
+    m_pVLA->InitSoundSubsystem(44100); // not detached
+    WriteFile("tone.wav", MakeConstWav(0.25f, 4410));
+    WriteFile("tiny.mod", MakeTinyMod());
+    // One piece loaded for each playback, one kept loaded.
+    const int tmp_aMusic[2] = {m_pVLA->LoadMusic("tiny.mod", "MUS_EACH", 0, 0, 0, 1),
+                               m_pVLA->LoadMusic("tiny.mod", "MUS_KEPT", 0, 0, 0, 0)};
+    const int tmp_iMixesBefore = PlatAudioTestGetCounters().m_iCallbackMixes;
+    // Until the device has mixed a good number of blocks among the changes.
+    for (int i = 0; i < 40 || PlatAudioTestGetCounters().m_iCallbackMixes - tmp_iMixesBefore < 40;
+         ++i)
+    {
+        const int tmp_iSample = m_pVLA->LoadSound("tone.wav", "SND_S", 0, false, 2, false, 0, 0);
+        const int tmp_iStream = m_pVLA->LoadSound("tone.wav", "SND_T", 0, true, 1, false, 0, 0);
+        m_pVLA->SoundPlay(tmp_iSample, true, -1, -1, -101);
+        m_pVLA->SoundPlay(tmp_iSample, false, 22050, 50, 30);
+        m_pVLA->SoundPlay(tmp_iStream, true, -1, -1, -101);
+        // A change of music at once: the one loaded for each playback frees its module.
+        m_pVLA->PlayMusic(tmp_aMusic[i % 2], true, 0);
+        m_pVLA->UpdateMusic();
+        ASSERT_EQ(m_pVLA->SoundGetStatus(tmp_iSample), kPlatAudioPlaying) << i;
+        ASSERT_EQ(m_pVLA->SoundGetStatus(tmp_iStream), kPlatAudioPlaying) << i;
+        ASSERT_EQ(m_pVLA->GetMusicStatus(), kPlatAudioPlaying) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_pVLA->SoundUnload(tmp_iSample);
+        m_pVLA->SoundUnload(tmp_iStream);
+        ASSERT_EQ(m_pVLA->FindSound("SND_S"), -1);
+    }
+    m_pVLA->DeinitSoundSubsystem();
+    EXPECT_EQ(PlatAudioTestGetRate(), 0);
+}
+
 TEST_F(SoundTest, StartBeforeGraphicsIsAGameError)
 {
     m_pVLA->m_bGfxDeviceCreated = false;
