@@ -3,6 +3,7 @@
 // device's texture stages with the current texture of each stage remembered.
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_gfx_tex.h"
+#include "CVelora/cvelora_gfx_texahead.h"
 #include "CVelora/cvelora_utils_csmartid.h"
 #include "TexDecode/texdecode.h"
 
@@ -39,9 +40,19 @@ int CVelora::TexLoadFromMemory(const void* fp_pData, int fp_iSize, int fp_iKind,
 
     TexImage tmp_Image;
     std::string tmp_strError;
-    if (fp_pData == nullptr || fp_iSize <= 0 ||
-        !TexDecode(fp_pData, static_cast<size_t>(fp_iSize), tmp_uiFormat, tmp_iMaxSize,
-                   tmp_iMaxSize, tmp_iMips, tmp_Image, tmp_strError))
+    TexPicture tmp_Picture;
+    bool tmp_bDecoded = false;
+    if (fp_pData == nullptr || fp_iSize <= 0)
+        tmp_bDecoded = false;
+    else if (m_pTexDecodeAhead != nullptr &&
+             m_pTexDecodeAhead->Take(fp_strID, fp_pData, static_cast<size_t>(fp_iSize),
+                                     tmp_Picture))
+        tmp_bDecoded = TexBuildLevels(std::move(tmp_Picture), tmp_uiFormat, tmp_iMaxSize,
+                                      tmp_iMaxSize, tmp_iMips, tmp_Image, tmp_strError);
+    else
+        tmp_bDecoded = TexDecode(fp_pData, static_cast<size_t>(fp_iSize), tmp_uiFormat,
+                                 tmp_iMaxSize, tmp_iMaxSize, tmp_iMips, tmp_Image, tmp_strError);
+    if (!tmp_bDecoded)
         ThrowGeneral("Cannot create texture object!");
 
     PlatTexture* tmp_pTexture = nullptr;
