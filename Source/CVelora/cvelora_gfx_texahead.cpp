@@ -91,6 +91,19 @@ size_t CTexDecodeAhead::GetJobCount() const
     return m_Jobs.size();
 }
 
+void CTexDecodeAhead::WaitUntilIdle()
+{
+    std::unique_lock<std::mutex> tmp_Lock(m_Mutex);
+    m_JobDone.wait(tmp_Lock,
+                   [&]
+                   {
+                       return m_Workers.empty() ||
+                              std::all_of(m_Jobs.begin(), m_Jobs.end(),
+                                          [](const Job& fp_Job)
+                                          { return fp_Job.m_State == JobState::Done; });
+                   });
+}
+
 void CTexDecodeAhead::Work()
 {
     std::unique_lock<std::mutex> tmp_Lock(m_Mutex);

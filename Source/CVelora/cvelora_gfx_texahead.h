@@ -41,6 +41,8 @@ public:
 
     // Jobs queued, running, or finished and not taken.
     size_t GetJobCount() const;
+    // Returns once every job queued so far is finished (tests use it to know what Take finds).
+    void WaitUntilIdle();
 
 private:
     enum class JobState
