@@ -60,8 +60,8 @@ run() { # NAME
         local exe=${games[0]}
         [ "$n" = before ] && exe=${games[1]}
         rm -f "$work/$n/gamelog.txt"
-        # shellcheck disable=SC2086
         local line
+        # shellcheck disable=SC2086
         line=$(cd "$work/$n" && "$probe" --log gamelog.txt "$work/times.txt" "$n" $game_pixel "$exe")
         printf '%s' "$line"
         phases "$work/times.txt" "$(echo "$line" | sed -n 's/.* shown_ms=\([^ ]*\).*/\1/p')"
