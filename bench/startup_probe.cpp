@@ -4,9 +4,12 @@
 // as a window manager sends it) to the process exit; and the process's peak resident memory
 // (the kernel's high-water mark, as /usr/bin/time -v reports it).
 //
-//   startup_probe NAME X Y PROGRAM [ARGS...]
+//   startup_probe [--log LOGFILE TIMESFILE] NAME X Y PROGRAM [ARGS...]
 //
 // Prints one line: NAME visible_ms=... shown_ms=... exit_ms=... peak_kib=... status=...
+// With --log it also follows the text file LOGFILE the program writes (its own log) and writes
+// each new line to TIMESFILE as "MS TEXT": the time since exec at which the line was first seen,
+// so that phases of a start can be told apart from outside, at the resolution of the polling.
 // xdotool's --sync search and a screenshot per poll are far too coarse and slow for start-ups
 // of a few hundred milliseconds, hence this program; it polls every millisecond.
 #include <X11/Xatom.h>
@@ -17,6 +20,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -102,6 +107,53 @@ Window FindWindow(Display* dpy, pid_t pid, Atom pidAtom)
     return found;
 }
 
+// Follows a text file that another process appends to (and may delete and write anew at its
+// start), writing each complete new line with the time it was first seen.
+class LogFollower
+{
+public:
+    LogFollower(const char* fp_pszLog, std::FILE* fp_pOut) : m_pszLog(fp_pszLog), m_pOut(fp_pOut) {}
+    void Poll(double fp_dMs)
+    {
+        if (m_pszLog == nullptr)
+            return;
+        std::FILE* f = std::fopen(m_pszLog, "rb");
+        if (f == nullptr)
+            return;
+        std::fseek(f, 0, SEEK_END);
+        const long size = std::ftell(f);
+        if (size < m_lOffset) // written anew
+        {
+            m_lOffset = 0;
+            m_strPartial.clear();
+        }
+        std::fseek(f, m_lOffset, SEEK_SET);
+        char buf[4096];
+        size_t n = 0;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        {
+            m_lOffset += static_cast<long>(n);
+            for (size_t i = 0; i < n; ++i)
+            {
+                if (buf[i] != '\n')
+                {
+                    m_strPartial += buf[i];
+                    continue;
+                }
+                std::fprintf(m_pOut, "%.1f %s\n", fp_dMs, m_strPartial.c_str());
+                m_strPartial.clear();
+            }
+        }
+        std::fclose(f);
+    }
+
+private:
+    const char* m_pszLog;
+    std::FILE* m_pOut;
+    long m_lOffset = 0;
+    std::string m_strPartial;
+};
+
 bool PixelLit(Display* dpy, Window w, int x, int y)
 {
     XImage* img = XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -115,9 +167,24 @@ bool PixelLit(Display* dpy, Window w, int x, int y)
 
 int main(int argc, char** argv)
 {
+    const char* logFile = nullptr;
+    std::FILE* timesFile = nullptr;
+    if (argc >= 4 && std::strcmp(argv[1], "--log") == 0)
+    {
+        logFile = argv[2];
+        timesFile = std::fopen(argv[3], "w");
+        if (timesFile == nullptr)
+        {
+            std::fprintf(stderr, "startup_probe: cannot write %s\n", argv[3]);
+            return 2;
+        }
+        argc -= 3;
+        argv += 3;
+    }
     if (argc < 5)
     {
-        std::fprintf(stderr, "usage: startup_probe NAME X Y PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: startup_probe [--log LOGFILE TIMESFILE] NAME X Y PROGRAM "
+                             "[ARGS...]\n");
         return 2;
     }
     const char* name = argv[1];
@@ -145,7 +212,12 @@ int main(int argc, char** argv)
     int status = 0;
     rusage ru{};
     auto exited = [&] { return wait4(pid, &status, WNOHANG, &ru) == pid; };
-    auto nap = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    LogFollower follower(logFile, timesFile);
+    auto nap = [&]
+    {
+        follower.Poll(MsSince(t0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
 
     double visible = -1, shown = -1, closed = -1;
     Window w = 0;
@@ -167,6 +239,7 @@ int main(int argc, char** argv)
             if (PixelLit(dpy, w, x, y))
             {
                 shown = MsSince(t0);
+                follower.Poll(shown);
                 break;
             }
             done = exited();
@@ -199,6 +272,11 @@ int main(int argc, char** argv)
     std::printf("%s visible_ms=%.1f shown_ms=%.1f exit_ms=%.1f peak_kib=%ld status=%d\n", name,
                 visible, shown, closed, ru.ru_maxrss,
                 WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    if (timesFile != nullptr)
+    {
+        follower.Poll(MsSince(t0));
+        std::fclose(timesFile);
+    }
     XCloseDisplay(dpy);
     return shown >= 0 && closed >= 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The engine root object: construction and ordered teardown, callbacks, the frame timer,
 // focus handling, the engine step and the main loop.
 #include "CVelora/cvelora.h"
+#include "CVelora/cvelora_gfx_texahead.h"
 
 #include "Platform/plat_sys.h"
 #include "Platform/plat_window.h"

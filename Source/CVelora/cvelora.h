@@ -19,10 +19,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct PlatWindow;
+class CTexDecodeAhead;
 class CSmartID;
 struct lua_State;
 class VLASound;
@@ -147,6 +149,8 @@ public:
     void TexSet(const std::string& fp_strID, int fp_iStage);
     void TexSet(const CSmartID& fp_SmartID, int fp_iStage);
     void TexSetNoTexture(int fp_iStage);
+    // Texture files being decoded ahead of their load (DecodeAheadResources); null until then.
+    std::unique_ptr<CTexDecodeAhead> m_pTexDecodeAhead;
 
     int32_t m_iCurrentTexture[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
@@ -360,6 +364,10 @@ public:
     void LoadResource(const std::string& fp_strID);
     // Tag 0 loads every resource.
     void LoadResources(int fp_iTag);
+    // Starts decoding the image files of the tag's textures on worker threads, in load order,
+    // so that a LoadResources (fp_iTag) that follows finds them decoded. Changes nothing else:
+    // no log line, no error; loading still reads, checks and reports every file at its turn.
+    void DecodeAheadResources(int fp_iTag);
     void LoadResourceRecord(CVLAResource* fp_pRecord);
     void ScanResourcePacks();
     void ProcessXMLResPack(const std::string& fp_strPath);

@@ -3,11 +3,11 @@
 // device's texture stages with the current texture of each stage remembered.
 #include "CVelora/cvelora.h"
 #include "CVelora/cvelora_gfx_tex.h"
+#include "CVelora/cvelora_gfx_texahead.h"
 #include "CVelora/cvelora_utils_csmartid.h"
 #include "TexDecode/texdecode.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -39,9 +39,19 @@ int CVelora::TexLoadFromMemory(const void* fp_pData, int fp_iSize, int fp_iKind,
 
     TexImage tmp_Image;
     std::string tmp_strError;
-    if (fp_pData == nullptr || fp_iSize <= 0 ||
-        !TexDecode(fp_pData, static_cast<size_t>(fp_iSize), tmp_uiFormat, tmp_iMaxSize,
-                   tmp_iMaxSize, tmp_iMips, tmp_Image, tmp_strError))
+    TexPicture tmp_Picture;
+    bool tmp_bDecoded = false;
+    if (fp_pData == nullptr || fp_iSize <= 0)
+        tmp_bDecoded = false;
+    else if (m_pTexDecodeAhead != nullptr &&
+             m_pTexDecodeAhead->Take(fp_strID, fp_pData, static_cast<size_t>(fp_iSize),
+                                     tmp_Picture))
+        tmp_bDecoded = TexBuildLevels(std::move(tmp_Picture), tmp_uiFormat, tmp_iMaxSize,
+                                      tmp_iMaxSize, tmp_iMips, tmp_Image, tmp_strError);
+    else
+        tmp_bDecoded = TexDecode(fp_pData, static_cast<size_t>(fp_iSize), tmp_uiFormat,
+                                 tmp_iMaxSize, tmp_iMaxSize, tmp_iMips, tmp_Image, tmp_strError);
+    if (!tmp_bDecoded)
         ThrowGeneral("Cannot create texture object!");
 
     PlatTexture* tmp_pTexture = nullptr;
@@ -50,22 +60,19 @@ int CVelora::TexLoadFromMemory(const void* fp_pData, int fp_iSize, int fp_iKind,
                                     static_cast<uint32_t>(tmp_Image.m_Levels.size()), 0,
                                     tmp_uiFormat, PLATPOOL_MANAGED, &tmp_pTexture) != PLAT_OK)
         ThrowGeneral("Cannot create texture object!");
+    // The decoder's levels have the texture's level sizes, rows tightly packed.
     for (uint32_t i = 0; i < tmp_pTexture->GetLevelCount(); ++i)
     {
-        PlatLockedRect tmp_Rect;
+        uint32_t w = 0, h = 0;
+        tmp_pTexture->GetLevelSize(i, w, h);
         const std::vector<uint8_t>& tmp_Level = tmp_Image.m_Levels[i];
-        if (tmp_pTexture->LockRect(i, tmp_Rect, 0) != PLAT_OK)
+        if (tmp_Level.size() != size_t(w) * h * PlatFormatBytesPerPixel(tmp_uiFormat) ||
+            tmp_pTexture->WriteLevel(i, tmp_Level.data()) != PLAT_OK)
         {
             tmp_pTexture->Release();
             ThrowGeneral("Cannot create texture object!");
         }
-        uint32_t w = 0, h = 0;
-        tmp_pTexture->GetLevelSize(i, w, h);
-        const size_t tmp_uRow = size_t(w) * PlatFormatBytesPerPixel(tmp_uiFormat);
-        for (uint32_t y = 0; y < h && (y + 1) * tmp_uRow <= tmp_Level.size(); ++y)
-            std::memcpy(static_cast<uint8_t*>(tmp_Rect.m_pBits) + y * size_t(tmp_Rect.m_iPitch),
-                        tmp_Level.data() + y * tmp_uRow, tmp_uRow);
-        tmp_pTexture->UnlockRect(i);
+        std::vector<uint8_t>().swap(tmp_Image.m_Levels[i]); // no longer needed
     }
 
     const int tmp_iID = m_pTextures->AddItem(tmp_pTexture, fp_strID, fp_iTag);

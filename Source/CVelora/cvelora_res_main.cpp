@@ -2,7 +2,9 @@
 // packs), the two loader registries, and loading by strID or by tag through the registered
 // loaders. Owns the resource store and its records; never the objects the loaders create.
 #include "CVelora/cvelora.h"
+#include "CVelora/cvelora_gfx_texahead.h"
 #include "CVelora/cvelora_res_cres.h"
+#include "CVelora/cvelora_res_loaders.h"
 #include "CVelora/cvelora_res_pak.h"
 #include "CVelora/cvelora_utils_cxmlvar.h"
 #include "CVelora/cvelora_utils_xml.h"
@@ -307,6 +309,28 @@ void CVelora::LoadResources(int fp_iTag)
     LogAddEmptyLines(1);
 }
 
+void CVelora::DecodeAheadResources(int fp_iTag)
+{
+    Checkpoint(kFileID);
+    if (!m_bResInitialised || m_pResources == nullptr)
+        return;
+    // Only the standard texture loader takes decoded pictures.
+    const auto tmp_ItTexture = m_LoadResFuncs.find("TEXTURE");
+    if (tmp_ItTexture == m_LoadResFuncs.end() || tmp_ItTexture->second != RESLOAD_Texture)
+        return;
+    for (int i = 0; i < m_pResources->GetCount(); ++i)
+    {
+        const CVLAResource* tmp_pRecord = m_pResources->GetItem(i);
+        if (tmp_pRecord == nullptr || (fp_iTag != 0 && m_pResources->GetTag(i) != fp_iTag) ||
+            tmp_pRecord->GetTypeID() != "TEXTURE")
+            continue;
+        if (m_pTexDecodeAhead == nullptr)
+            m_pTexDecodeAhead = std::make_unique<CTexDecodeAhead>();
+        m_pTexDecodeAhead->Queue(tmp_pRecord->GetStrID(), tmp_pRecord->GetFilename(),
+                                 tmp_pRecord->GetOffset(), tmp_pRecord->GetSize());
+    }
+}
+
 void CVelora::LoadResourceRecord(CVLAResource* fp_pRecord)
 {
     Checkpoint(kFileID);
@@ -371,6 +395,7 @@ void CVelora::DeinitResourcesSubsystem()
         m_pResources = nullptr;
     }
     m_LoadResFuncs.clear();
+    m_pTexDecodeAhead.reset(); // pictures never loaded
 
     LogAddEntry("Done.", 4);
     LogAddEmptyLines(1);

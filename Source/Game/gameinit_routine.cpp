@@ -78,6 +78,10 @@ void Engine_InitResourcesSubsystem()
     if (g_pVLA == nullptr)
         ThrowGeneral("Error in Engine_InitResourcesSubsystem: pVLA == NULL!");
     g_pVLA->InitResourcesSubsystem();
+    // The textures GameModInit loads are decoded on worker threads while graphics, input and
+    // sound start; loading them later only uploads.
+    for (int tmp_iTag = kFirstTag; tmp_iTag <= kLastTag; ++tmp_iTag)
+        g_pVLA->DecodeAheadResources(tmp_iTag);
 }
 
 void CheckVideoModes()

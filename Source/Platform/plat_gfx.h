@@ -358,6 +358,9 @@ public:
     virtual PlatResult LockRect(uint32_t fp_uiLevel, PlatLockedRect& fp_Rect,
                                 uint32_t fp_uiFlags) = 0;
     virtual PlatResult UnlockRect(uint32_t fp_uiLevel) = 0;
+    // Writes a whole level from fp_pBits (rows top-down, tightly packed, in the texture's
+    // format): what a lock, a copy and an unlock do, without the lock's buffer.
+    virtual PlatResult WriteLevel(uint32_t fp_uiLevel, const void* fp_pBits) = 0;
 };
 
 class PlatVertexBuffer : public PlatUnknown

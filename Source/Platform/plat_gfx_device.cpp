@@ -44,6 +44,8 @@ CGfxDevice::~CGfxDevice()
             glDeleteProgram(tmp_Prog.second);
         if (m_uiPresentProg)
             glDeleteProgram(m_uiPresentProg);
+        if (m_uiScaleProg)
+            glDeleteProgram(m_uiScaleProg);
         glDeleteSamplers(GLsizei(PLAT_MAX_STAGES), m_Samplers);
         glDeleteTextures(1, &m_uiGammaTex);
         glDeleteVertexArrays(1, &m_uiVAO);
@@ -752,19 +754,23 @@ void CGfxDevice::SetGammaRamp(uint32_t, const PlatGammaRamp& fp_Ramp)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, tmp_Texels);
 }
 
-// The gamma-ramp program is built when a ramp other than the identity is first presented:
-// most runs never set one, and compiling it costs start-up time and driver memory.
-void CGfxDevice::UsePresentProgram()
+// The present programs are built when first presented through: most runs never set a gamma
+// ramp, and a window the picture's size needs neither; compiling costs start-up time and driver
+// memory.
+void CGfxDevice::UsePresentProgram(bool fp_bGamma)
 {
-    if (m_uiPresentProg == 0)
+    GLuint& tmp_uiProg = fp_bGamma ? m_uiPresentProg : m_uiScaleProg;
+    if (tmp_uiProg == 0)
     {
-        m_uiPresentProg = CompileProgram(kPresentVertexShader, kPresentFragmentShader);
-        glUseProgram(m_uiPresentProg);
-        glUniform1i(glGetUniformLocation(m_uiPresentProg, "uPicture"), 0);
-        glUniform1i(glGetUniformLocation(m_uiPresentProg, "uGamma"), 1);
+        tmp_uiProg = CompileProgram(kPresentVertexShader,
+                                    fp_bGamma ? kPresentFragmentShader : kScaleFragmentShader);
+        glUseProgram(tmp_uiProg);
+        glUniform1i(glGetUniformLocation(tmp_uiProg, "uPicture"), 0);
+        if (fp_bGamma)
+            glUniform1i(glGetUniformLocation(tmp_uiProg, "uGamma"), 1);
         return;
     }
-    glUseProgram(m_uiPresentProg);
+    glUseProgram(tmp_uiProg);
 }
 
 PlatResult CGfxDevice::Present()
@@ -820,15 +826,17 @@ PlatResult CGfxDevice::Present()
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        if (m_bGammaIdentity)
+        // Scaling is drawn with a program of ours rather than blitted: a software rasteriser
+        // builds its own shaders for a filtered blit, which cost far more at the first present.
+        if (m_bGammaIdentity && dw == w && dh == h)
             glBlitFramebuffer(0, 0, w, h, dx, dy, dx + dw, dy + dh, GL_COLOR_BUFFER_BIT,
-                              (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
+                              GL_NEAREST);
         else
         {
             glViewport(dx, dy, dw, dh);
             glDisable(GL_BLEND);
             glDisable(GL_CULL_FACE);
-            UsePresentProgram();
+            UsePresentProgram(!m_bGammaIdentity);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, m_uiFrontTex);
             glBindSampler(0, 0);

@@ -160,8 +160,9 @@ private:
     void ApplyGLState();
     void ApplyPresentationInterval();
     void PaceFrame();
-    // Binds the gamma-ramp present program, compiling it on first use.
-    void UsePresentProgram();
+    // Binds the present program through the gamma ramp (or, with the identity ramp, the one
+    // that only scales), compiling it on first use.
+    void UsePresentProgram(bool fp_bGamma);
     void UpdateSampler(uint32_t fp_uiStage);
     GLuint ProgramFor(const ProgramKey& fp_Key);
 
@@ -194,7 +195,7 @@ private:
     SDL_Window* m_pWindow = nullptr;
     SDL_GLContext m_Context = nullptr;
     GLuint m_uiVAO = 0, m_uiFBO = 0, m_uiColorTex = 0, m_uiFrontFBO = 0, m_uiFrontTex = 0;
-    GLuint m_uiGammaTex = 0, m_uiPresentProg = 0;
+    GLuint m_uiGammaTex = 0, m_uiPresentProg = 0, m_uiScaleProg = 0;
     bool m_bRGB565Storage = false;
     // A 16-bit back buffer kept in 8-bit storage: quantises the picture as it is presented.
     GLuint m_uiQuantiseProg = 0;

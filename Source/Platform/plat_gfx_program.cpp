@@ -173,6 +173,16 @@ void main()
 }
 )";
 
+const char* const kScaleFragmentShader = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uPicture;
+out vec4 oColor;
+void main()
+{
+    oColor = vec4(texture(uPicture, vUV).rgb, 1.0);
+}
+)";
+
 const char* const kQuantiseFragmentShader = R"(#version 330 core
 uniform sampler2D uPicture;
 uniform vec3 uLevels;

@@ -40,6 +40,8 @@ extern const char* const kVertexShader;
 // Draw the off-screen picture over the whole drawable through the gamma ramp.
 extern const char* const kPresentVertexShader;
 extern const char* const kPresentFragmentShader;
+// The same without a ramp: the picture scaled to the drawable, filtered linearly.
+extern const char* const kScaleFragmentShader;
 // Copies the picture pixel for pixel, each channel cut to uLevels + 1 steps (31 for 5 bits).
 extern const char* const kQuantiseFragmentShader;
 

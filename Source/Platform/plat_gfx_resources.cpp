@@ -98,6 +98,31 @@ PlatResult CTexture::UnlockRect(uint32_t fp_uiLevel)
     return PLAT_OK;
 }
 
+PlatResult CTexture::WriteLevel(uint32_t fp_uiLevel, const void* fp_pBits)
+{
+    if (fp_uiLevel >= m_Levels.size() || m_iLockedLevel >= 0 || fp_pBits == nullptr)
+        return PLATERR_INVALIDCALL;
+    const auto* tmp_pBits = static_cast<const uint8_t*>(fp_pBits);
+    const bool tmp_bGL = m_pDevice != nullptr && m_pDevice->IsGL();
+    if (tmp_bGL && m_bNoCopy)
+    {
+        // GL keeps the only copy: the caller's texels go straight to it.
+        m_pDevice->BindTextureUnit(0, m_uiGL);
+        Upload(fp_uiLevel, tmp_pBits);
+        m_Levels[fp_uiLevel] = std::vector<uint8_t>();
+        m_States[fp_uiLevel] = LevelState::GLOnly;
+        return PLAT_OK;
+    }
+    m_Levels[fp_uiLevel].assign(tmp_pBits, tmp_pBits + LevelBytes(fp_uiLevel));
+    m_States[fp_uiLevel] = LevelState::Copy;
+    if (tmp_bGL)
+    {
+        m_pDevice->BindTextureUnit(0, m_uiGL);
+        Upload(fp_uiLevel);
+    }
+    return PLAT_OK;
+}
+
 void CTexture::DefineLevels()
 {
     for (uint32_t i = 0; i < m_States.size(); ++i)
@@ -113,10 +138,10 @@ void CTexture::DefineLevels()
 
 // Stores the level in GL in the texture's own format, so a 16-bit texture keeps 16-bit colour.
 // The texture must be bound on the active unit.
-void CTexture::Upload(uint32_t fp_uiLevel)
+void CTexture::Upload(uint32_t fp_uiLevel, const uint8_t* fp_pData)
 {
     const GLsizei w = GLsizei(LevelWidth(fp_uiLevel)), h = GLsizei(LevelHeight(fp_uiLevel));
-    const uint8_t* tmp_pData = m_Levels[fp_uiLevel].data();
+    const uint8_t* tmp_pData = fp_pData;
     switch (m_uiFormat)
     {
     case PLATFMT_A8R8G8B8:

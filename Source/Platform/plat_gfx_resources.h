@@ -41,6 +41,7 @@ public:
     }
     PlatResult LockRect(uint32_t fp_uiLevel, PlatLockedRect& fp_Rect, uint32_t) override;
     PlatResult UnlockRect(uint32_t fp_uiLevel) override;
+    PlatResult WriteLevel(uint32_t fp_uiLevel, const void* fp_pBits) override;
     void Detach() override;
     // Gives GL the levels nothing was written to yet (zero texels); called before the texture
     // is bound for drawing.
@@ -55,7 +56,8 @@ public:
 
 private:
     ~CTexture() override;
-    void Upload(uint32_t fp_uiLevel);
+    void Upload(uint32_t fp_uiLevel) { Upload(fp_uiLevel, m_Levels[fp_uiLevel].data()); }
+    void Upload(uint32_t fp_uiLevel, const uint8_t* fp_pData);
     size_t LevelBytes(uint32_t fp_uiLevel) const
     {
         return size_t(LevelWidth(fp_uiLevel)) * LevelHeight(fp_uiLevel) * m_iBpp;

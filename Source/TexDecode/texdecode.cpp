@@ -1,5 +1,6 @@
-// Texture-file decoder entry: recognises the file by its signature, reads it into RGBA, scales it
-// to the size wanted, builds the mip chain and packs every level into the requested format.
+// Texture-file decoder entry: recognises the file by its signature, reads it into a picture,
+// scales it to the size wanted, builds the mip chain and packs every level into the requested
+// format.
 #include "TexDecode/texdecode.h"
 
 #include "TexDecode/texdecode_image.h"
@@ -29,70 +30,111 @@ int TexFormatBytesPerPixel(uint32_t fp_uiFormat)
     }
 }
 
-bool TexDecode(const void* fp_pData, size_t fp_uSize, uint32_t fp_uiFormat, int fp_iWidth,
-               int fp_iHeight, int fp_iMipLevels, TexImage& fp_Out, std::string& fp_strError)
+namespace
+{
+bool Fail(TexImage& fp_Out, std::string& fp_strError, std::string fp_strText)
 {
     fp_Out = TexImage{};
-    fp_strError.clear();
-    auto tmp_Fail = [&](std::string fp_strText)
-    {
-        fp_Out = TexImage{};
-        fp_strError = std::move(fp_strText);
-        return false;
-    };
+    fp_strError = std::move(fp_strText);
+    return false;
+}
 
+// The checks of the arguments other than the file, in the order TexDecode makes them.
+bool CheckRequest(uint32_t fp_uiFormat, int fp_iWidth, int fp_iHeight, int fp_iMipLevels,
+                  std::string& fp_strError)
+{
     if (TexFormatBytesPerPixel(fp_uiFormat) == 0)
-        return tmp_Fail("Unsupported texture format " + std::to_string(fp_uiFormat));
-    if (fp_iWidth < 0 || fp_iHeight < 0)
-        return tmp_Fail("Invalid texture size requested: " + std::to_string(fp_iWidth) + " x " +
-                        std::to_string(fp_iHeight));
-    if (fp_iMipLevels < 0)
-        return tmp_Fail("Invalid number of mip levels: " + std::to_string(fp_iMipLevels));
-    if (!fp_pData || fp_uSize == 0)
-        return tmp_Fail("Image data is empty");
+        fp_strError = "Unsupported texture format " + std::to_string(fp_uiFormat);
+    else if (fp_iWidth < 0 || fp_iHeight < 0)
+        fp_strError = "Invalid texture size requested: " + std::to_string(fp_iWidth) + " x " +
+                      std::to_string(fp_iHeight);
+    else if (fp_iMipLevels < 0)
+        fp_strError = "Invalid number of mip levels: " + std::to_string(fp_iMipLevels);
+    else
+        return true;
+    return false;
+}
+} // namespace
 
+bool TexReadPicture(const void* fp_pData, size_t fp_uSize, TexPicture& fp_Out,
+                    std::string& fp_strError)
+{
+    fp_Out = TexPicture{};
+    fp_strError.clear();
+    if (!fp_pData || fp_uSize == 0)
+    {
+        fp_strError = "Image data is empty";
+        return false;
+    }
     try
     {
         const auto* tmp_pBytes = static_cast<const uint8_t*>(fp_pData);
-        TexRgbaImage tmp_Image;
-        std::string tmp_strError;
-        bool tmp_bRead = false;
         if (TexIsPng(tmp_pBytes, fp_uSize))
-            tmp_bRead = TexReadPng(tmp_pBytes, fp_uSize, tmp_Image, tmp_strError);
-        else if (TexIsJpeg(tmp_pBytes, fp_uSize))
-            tmp_bRead = TexReadJpeg(tmp_pBytes, fp_uSize, tmp_Image, tmp_strError);
-        else
-            tmp_strError = "Unknown image file format (neither PNG nor JPEG)";
-        if (!tmp_bRead)
-            return tmp_Fail(tmp_strError);
+            return TexReadPng(tmp_pBytes, fp_uSize, fp_Out, fp_strError);
+        if (TexIsJpeg(tmp_pBytes, fp_uSize))
+            return TexReadJpeg(tmp_pBytes, fp_uSize, fp_Out, fp_strError);
+        fp_strError = "Unknown image file format (neither PNG nor JPEG)";
+    }
+    catch (const std::bad_alloc&)
+    {
+        fp_Out = TexPicture{};
+        fp_strError = "Out of memory while decoding the image";
+    }
+    return false;
+}
 
-        const int tmp_iWidth = fp_iWidth ? fp_iWidth : tmp_Image.m_iWidth;
-        const int tmp_iHeight = fp_iHeight ? fp_iHeight : tmp_Image.m_iHeight;
+bool TexBuildLevels(TexPicture&& fp_Picture, uint32_t fp_uiFormat, int fp_iWidth, int fp_iHeight,
+                    int fp_iMipLevels, TexImage& fp_Out, std::string& fp_strError)
+{
+    fp_Out = TexImage{};
+    fp_strError.clear();
+    if (!CheckRequest(fp_uiFormat, fp_iWidth, fp_iHeight, fp_iMipLevels, fp_strError))
+        return false;
+    try
+    {
+        const int tmp_iWidth = fp_iWidth ? fp_iWidth : fp_Picture.m_iWidth;
+        const int tmp_iHeight = fp_iHeight ? fp_iHeight : fp_Picture.m_iHeight;
         if (!TexSizeAllowed(tmp_iWidth, tmp_iHeight))
-            return tmp_Fail("Requested texture size is too large: " + std::to_string(tmp_iWidth) +
+            return Fail(fp_Out, fp_strError,
+                        "Requested texture size is too large: " + std::to_string(tmp_iWidth) +
                             " x " + std::to_string(tmp_iHeight));
         const int tmp_iFull = TexFullChainLength(tmp_iWidth, tmp_iHeight);
         const int tmp_iLevels = fp_iMipLevels == 0 ? tmp_iFull : std::min(fp_iMipLevels, tmp_iFull);
 
-        // At its own size the decoded image is the first level itself, not a copy of it.
-        TexRgbaImage tmp_Level =
-            tmp_iWidth == tmp_Image.m_iWidth && tmp_iHeight == tmp_Image.m_iHeight
-                ? std::move(tmp_Image)
-                : TexResample(tmp_Image, tmp_iWidth, tmp_iHeight);
+        // At its own size the picture is the first level itself, not a copy of it.
+        TexPicture tmp_Level =
+            tmp_iWidth == fp_Picture.m_iWidth && tmp_iHeight == fp_Picture.m_iHeight
+                ? std::move(fp_Picture)
+                : TexResample(fp_Picture, tmp_iWidth, tmp_iHeight);
+        fp_Picture = TexPicture{};
         fp_Out.m_iWidth = tmp_iWidth;
         fp_Out.m_iHeight = tmp_iHeight;
         fp_Out.m_uiFormat = fp_uiFormat;
         fp_Out.m_Levels.reserve(size_t(tmp_iLevels));
         for (int i = 0; i < tmp_iLevels; ++i)
         {
-            if (i > 0)
-                tmp_Level = TexHalve(tmp_Level);
-            fp_Out.m_Levels.push_back(TexPack(tmp_Level, fp_uiFormat));
+            // The next level is made before packing takes this one's pixels over.
+            TexPicture tmp_Next = i + 1 < tmp_iLevels ? TexHalve(tmp_Level) : TexPicture{};
+            fp_Out.m_Levels.push_back(TexPack(std::move(tmp_Level), fp_uiFormat));
+            tmp_Level = std::move(tmp_Next);
         }
     }
     catch (const std::bad_alloc&)
     {
-        return tmp_Fail("Out of memory while decoding the image");
+        return Fail(fp_Out, fp_strError, "Out of memory while decoding the image");
     }
     return true;
+}
+
+bool TexDecode(const void* fp_pData, size_t fp_uSize, uint32_t fp_uiFormat, int fp_iWidth,
+               int fp_iHeight, int fp_iMipLevels, TexImage& fp_Out, std::string& fp_strError)
+{
+    fp_Out = TexImage{};
+    if (!CheckRequest(fp_uiFormat, fp_iWidth, fp_iHeight, fp_iMipLevels, fp_strError))
+        return false;
+    TexPicture tmp_Picture;
+    if (!TexReadPicture(fp_pData, fp_uSize, tmp_Picture, fp_strError))
+        return false;
+    return TexBuildLevels(std::move(tmp_Picture), fp_uiFormat, fp_iWidth, fp_iHeight, fp_iMipLevels,
+                          fp_Out, fp_strError);
 }

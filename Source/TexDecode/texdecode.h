@@ -1,6 +1,6 @@
 // Texture-file decoder: turns a PNG or JPEG file held in memory into pixels of a requested texture
 // format, scaled to a requested size, with a box-filtered mip chain. Knows nothing about the
-// graphics device; the caller uploads the levels.
+// graphics device; the caller uploads the levels. Keeps no state: any thread may decode.
 #pragma once
 
 #include <cstddef>
@@ -32,12 +32,29 @@ struct TexImage
     std::vector<std::vector<uint8_t>> m_Levels;
 };
 
+// A file read at its own size: 8-bit B, G, R, A per pixel, which are the bytes of an A8R8G8B8
+// texel, so that the commonest texture format needs no packing. Rows top-down, tightly packed.
+struct TexPicture
+{
+    int m_iWidth = 0, m_iHeight = 0;
+    std::vector<uint8_t> m_Pixels;
+};
+
 // Decodes fp_pData (fp_uSize bytes) into fp_Out in format fp_uiFormat.
 // fp_iWidth/fp_iHeight: size wanted (0 = the image's own size); fp_iMipLevels: 0 = full chain to
 // 1x1, else that many levels (box filtered, never below 1x1, so at most the full chain).
 // On failure returns false, leaves fp_Out empty and puts the reason in fp_strError.
 bool TexDecode(const void* fp_pData, size_t fp_uSize, uint32_t fp_uiFormat, int fp_iWidth,
                int fp_iHeight, int fp_iMipLevels, TexImage& fp_Out, std::string& fp_strError);
+
+// TexDecode in two steps, so that the file can be read before the format, size and levels are
+// known (on another thread, say). The first reads the file into fp_Out; the second checks the
+// other arguments and makes the levels from the picture, which it uses up. Together they succeed
+// and fail exactly as TexDecode does with the same arguments.
+bool TexReadPicture(const void* fp_pData, size_t fp_uSize, TexPicture& fp_Out,
+                    std::string& fp_strError);
+bool TexBuildLevels(TexPicture&& fp_Picture, uint32_t fp_uiFormat, int fp_iWidth, int fp_iHeight,
+                    int fp_iMipLevels, TexImage& fp_Out, std::string& fp_strError);
 
 // Bytes per pixel of a format the decoder writes; 0 for any other code.
 int TexFormatBytesPerPixel(uint32_t fp_uiFormat);

@@ -1,11 +1,13 @@
 // The decoder's working picture: resampling, mip halving and packing into texture formats.
-// Filtering is done on straight (not premultiplied) RGBA in float, rounded once per result.
+// Filtering is done on straight (not premultiplied) colour in float, rounded once per result;
+// it treats the four channels alike, so their order does not matter to it.
 #include "TexDecode/texdecode_image.h"
 
 #include "TexDecode/texdecode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -69,7 +71,7 @@ bool TexSizeAllowed(int fp_iWidth, int fp_iHeight)
            size_t(fp_iWidth) * size_t(fp_iHeight) <= kTexMaxPixels;
 }
 
-TexRgbaImage TexResample(const TexRgbaImage& fp_Src, int fp_iWidth, int fp_iHeight)
+TexPicture TexResample(const TexPicture& fp_Src, int fp_iWidth, int fp_iHeight)
 {
     if (fp_iWidth == fp_Src.m_iWidth && fp_iHeight == fp_Src.m_iHeight)
         return fp_Src;
@@ -98,7 +100,7 @@ TexRgbaImage TexResample(const TexRgbaImage& fp_Src, int fp_iWidth, int fp_iHeig
         }
     }
 
-    TexRgbaImage tmp_Dst;
+    TexPicture tmp_Dst;
     tmp_Dst.m_iWidth = fp_iWidth;
     tmp_Dst.m_iHeight = fp_iHeight;
     tmp_Dst.m_Pixels.resize(size_t(fp_iWidth) * size_t(fp_iHeight) * 4);
@@ -118,7 +120,7 @@ TexRgbaImage TexResample(const TexRgbaImage& fp_Src, int fp_iWidth, int fp_iHeig
     return tmp_Dst;
 }
 
-TexRgbaImage TexHalve(const TexRgbaImage& fp_Src)
+TexPicture TexHalve(const TexPicture& fp_Src)
 {
     return TexResample(fp_Src, std::max(1, fp_Src.m_iWidth / 2), std::max(1, fp_Src.m_iHeight / 2));
 }
@@ -147,7 +149,7 @@ inline unsigned Quantise(uint8_t fp_Value, int fp_iBits)
 
 uint16_t Pack16(const uint8_t* p, uint32_t fp_uiFormat)
 {
-    const uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
+    const uint8_t b = p[0], g = p[1], r = p[2], a = p[3];
     switch (fp_uiFormat)
     {
     case TEXFMT_R5G6B5:
@@ -172,25 +174,22 @@ uint16_t Pack16(const uint8_t* p, uint32_t fp_uiFormat)
 
 } // namespace
 
-std::vector<uint8_t> TexPack(const TexRgbaImage& fp_Src, uint32_t fp_uiFormat)
+std::vector<uint8_t> TexPack(TexPicture&& fp_Src, uint32_t fp_uiFormat)
 {
     const size_t tmp_uCount = size_t(fp_Src.m_iWidth) * size_t(fp_Src.m_iHeight);
     const int tmp_iBytes = TexFormatBytesPerPixel(fp_uiFormat);
+    if (tmp_iBytes == 4)
+    {
+        std::vector<uint8_t> tmp_Out = std::move(fp_Src.m_Pixels);
+        if (fp_uiFormat == TEXFMT_X8R8G8B8)
+            for (size_t i = 0; i < tmp_uCount; ++i)
+                tmp_Out[i * 4 + 3] = 0xFF;
+        return tmp_Out;
+    }
     std::vector<uint8_t> tmp_Out(tmp_uCount * size_t(tmp_iBytes));
     const uint8_t* s = fp_Src.m_Pixels.data();
     uint8_t* d = tmp_Out.data();
-    if (tmp_iBytes == 4)
-    {
-        const bool tmp_bOpaque = fp_uiFormat == TEXFMT_X8R8G8B8;
-        for (size_t i = 0; i < tmp_uCount; ++i, s += 4, d += 4)
-        {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-            d[3] = tmp_bOpaque ? 0xFF : s[3];
-        }
-    }
-    else if (tmp_iBytes == 2)
+    if (tmp_iBytes == 2)
     {
         for (size_t i = 0; i < tmp_uCount; ++i, s += 4, d += 2)
         {

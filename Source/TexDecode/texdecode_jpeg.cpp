@@ -32,7 +32,7 @@ struct JpegState
     jpeg_progress_mgr m_Progress;
     const uint8_t* m_pData = nullptr;
     size_t m_uSize = 0;
-    TexRgbaImage* m_pOut = nullptr;
+    TexPicture* m_pOut = nullptr;
 };
 
 [[noreturn]] void JpegFail(j_common_ptr fp_pInfo)
@@ -87,7 +87,7 @@ void JpegOnProgress(j_common_ptr fp_pInfo)
 }
 
 // CMYK from Adobe files is stored inverted (255 = no ink); others are plain.
-void JpegCmykToRgba(TexRgbaImage& fp_Image, bool fp_bInverted)
+void JpegCmykToPicture(TexPicture& fp_Image, bool fp_bInverted)
 {
     uint8_t* p = fp_Image.m_Pixels.data();
     const size_t tmp_uCount = size_t(fp_Image.m_iWidth) * size_t(fp_Image.m_iHeight);
@@ -101,9 +101,9 @@ void JpegCmykToRgba(TexRgbaImage& fp_Image, bool fp_bInverted)
             yl = 255 - yl;
             k = 255 - k;
         }
-        p[0] = uint8_t((c * k + 127) / 255);
+        p[0] = uint8_t((yl * k + 127) / 255);
         p[1] = uint8_t((m * k + 127) / 255);
-        p[2] = uint8_t((yl * k + 127) / 255);
+        p[2] = uint8_t((c * k + 127) / 255);
         p[3] = 255;
     }
 }
@@ -124,12 +124,12 @@ bool JpegDecode(JpegState& fp_State)
 
     const bool tmp_bCmyk =
         tmp_pInfo->jpeg_color_space == JCS_CMYK || tmp_pInfo->jpeg_color_space == JCS_YCCK;
-    tmp_pInfo->out_color_space = tmp_bCmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    tmp_pInfo->out_color_space = tmp_bCmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(tmp_pInfo);
     if (tmp_pInfo->output_components != 4)
         ERREXIT(tmp_pInfo, JERR_CONVERSION_NOTIMPL);
 
-    TexRgbaImage& tmp_Out = *fp_State.m_pOut;
+    TexPicture& tmp_Out = *fp_State.m_pOut;
     tmp_Out.m_iWidth = int(tmp_pInfo->output_width);
     tmp_Out.m_iHeight = int(tmp_pInfo->output_height);
     tmp_Out.m_Pixels.assign(size_t(tmp_Out.m_iWidth) * size_t(tmp_Out.m_iHeight) * 4, 0);
@@ -142,7 +142,7 @@ bool JpegDecode(JpegState& fp_State)
     }
     jpeg_finish_decompress(tmp_pInfo);
     if (tmp_bCmyk)
-        JpegCmykToRgba(tmp_Out, tmp_pInfo->saw_Adobe_marker);
+        JpegCmykToPicture(tmp_Out, tmp_pInfo->saw_Adobe_marker);
     return true;
 }
 
@@ -153,7 +153,7 @@ bool TexIsJpeg(const uint8_t* fp_pData, size_t fp_uSize)
     return fp_uSize >= 3 && fp_pData[0] == 0xFF && fp_pData[1] == 0xD8 && fp_pData[2] == 0xFF;
 }
 
-bool TexReadJpeg(const uint8_t* fp_pData, size_t fp_uSize, TexRgbaImage& fp_Out,
+bool TexReadJpeg(const uint8_t* fp_pData, size_t fp_uSize, TexPicture& fp_Out,
                  std::string& fp_strError)
 {
     JpegState tmp_State;
@@ -183,7 +183,7 @@ bool TexReadJpeg(const uint8_t* fp_pData, size_t fp_uSize, TexRgbaImage& fp_Out,
     jpeg_destroy_decompress(&tmp_pState->m_Info);
     if (!tmp_bOK)
     {
-        fp_Out = TexRgbaImage{};
+        fp_Out = TexPicture{};
         fp_strError = std::string("JPEG file: ") + tmp_pState->m_Error.m_szMessage;
     }
     return tmp_bOK;

@@ -10,6 +10,6 @@
 // Whether the bytes start with a JPEG start-of-image marker.
 bool TexIsJpeg(const uint8_t* fp_pData, size_t fp_uSize);
 
-// Decodes a whole JPEG file into 8-bit RGBA (alpha opaque).
-bool TexReadJpeg(const uint8_t* fp_pData, size_t fp_uSize, TexRgbaImage& fp_Out,
+// Decodes a whole JPEG file into a picture (alpha opaque).
+bool TexReadJpeg(const uint8_t* fp_pData, size_t fp_uSize, TexPicture& fp_Out,
                  std::string& fp_strError);

@@ -43,7 +43,7 @@ struct PngState
     size_t m_uPos = 0;
     png_structp m_pPng = nullptr;
     png_infop m_pInfo = nullptr;
-    TexRgbaImage* m_pOut = nullptr;
+    TexPicture* m_pOut = nullptr;
     std::vector<png_bytep> m_Rows;
     char m_szError[256] = {};
 };
@@ -85,19 +85,21 @@ bool PngDecode(PngState& fp_State)
         png_error(tmp_pPng, "image is too large");
     const int tmp_iColorType = png_get_color_type(tmp_pPng, tmp_pInfo);
 
-    // Everything becomes 8-bit RGBA: palettes and low depths expanded, tRNS turned into alpha,
-    // 16-bit channels rounded (not truncated), grey copied to R, G and B, missing alpha opaque.
+    // Everything becomes 8-bit B, G, R, A: palettes and low depths expanded, tRNS turned into
+    // alpha, 16-bit channels rounded (not truncated), grey copied to all three colours, missing
+    // alpha opaque.
     png_set_expand(tmp_pPng);
     png_set_scale_16(tmp_pPng);
     if (tmp_iColorType == PNG_COLOR_TYPE_GRAY || tmp_iColorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(tmp_pPng);
+    png_set_bgr(tmp_pPng);
     png_set_filler(tmp_pPng, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(tmp_pPng);
     png_read_update_info(tmp_pPng, tmp_pInfo);
     if (png_get_rowbytes(tmp_pPng, tmp_pInfo) != size_t(tmp_uWidth) * 4)
         png_error(tmp_pPng, "unexpected pixel layout after conversion");
 
-    TexRgbaImage& tmp_Out = *fp_State.m_pOut;
+    TexPicture& tmp_Out = *fp_State.m_pOut;
     tmp_Out.m_iWidth = int(tmp_uWidth);
     tmp_Out.m_iHeight = int(tmp_uHeight);
     tmp_Out.m_Pixels.assign(size_t(tmp_uWidth) * tmp_uHeight * 4, 0);
@@ -117,7 +119,7 @@ bool TexIsPng(const uint8_t* fp_pData, size_t fp_uSize)
     return fp_uSize >= 8 && png_sig_cmp(fp_pData, 0, 8) == 0;
 }
 
-bool TexReadPng(const uint8_t* fp_pData, size_t fp_uSize, TexRgbaImage& fp_Out,
+bool TexReadPng(const uint8_t* fp_pData, size_t fp_uSize, TexPicture& fp_Out,
                 std::string& fp_strError)
 {
     if (!PngChunksInside(fp_pData, fp_uSize))
@@ -153,7 +155,7 @@ bool TexReadPng(const uint8_t* fp_pData, size_t fp_uSize, TexRgbaImage& fp_Out,
     png_destroy_read_struct(&tmp_State.m_pPng, &tmp_State.m_pInfo, nullptr);
     if (!tmp_bOK)
     {
-        fp_Out = TexRgbaImage{};
+        fp_Out = TexPicture{};
         fp_strError = std::string("PNG file: ") + tmp_State.m_szError;
     }
     return tmp_bOK;

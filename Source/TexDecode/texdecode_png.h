@@ -9,6 +9,6 @@
 // Whether the bytes start with the PNG signature.
 bool TexIsPng(const uint8_t* fp_pData, size_t fp_uSize);
 
-// Decodes a whole PNG file into 8-bit RGBA (16-bit channels rounded, missing alpha opaque).
-bool TexReadPng(const uint8_t* fp_pData, size_t fp_uSize, TexRgbaImage& fp_Out,
+// Decodes a whole PNG file into a picture (16-bit channels rounded, missing alpha opaque).
+bool TexReadPng(const uint8_t* fp_pData, size_t fp_uSize, TexPicture& fp_Out,
                 std::string& fp_strError);

@@ -536,30 +536,50 @@ TEST_F(PlatGfxTest, PresentScalesToTheWindowThroughTheGammaRamp)
     p.m_uiBackBufferWidth = 32;
     p.m_uiBackBufferHeight = 16;
     ASSERT_EQ(m_pDev->Reset(p), PLAT_OK);
-    PlatGammaRamp ramp;
+    PlatGammaRamp identity, ramp;
     for (int i = 0; i < 256; ++i)
     {
+        identity.m_Red[i] = identity.m_Green[i] = identity.m_Blue[i] = uint16_t(i * 257);
         ramp.m_Red[i] = uint16_t(i * 257 / 2); // red at half intensity
         ramp.m_Green[i] = uint16_t(i * 257);
         ramp.m_Blue[i] = uint16_t(65535 - i * 257); // blue inverted
     }
-    m_pDev->SetGammaRamp(PLATSGR_NO_CALIBRATION, ramp);
+    const struct
+    {
+        const char* name;
+        const PlatGammaRamp& ramp;
+        uint32_t left, right; // the window's colours left and right of the middle
+    } kCases[] = {
+        {"identity", identity, 0xFFFF8000u, 0xFF2040C0u},
+        {"ramp", ramp, 0xFF7F80FFu, 0xFF10403Fu},
+    };
     PlatGfxTestCaptureWindow(m_pDev, true);
-    m_pDev->BeginScene();
-    m_pDev->Clear(PLATCLEAR_TARGET, 0xFFFF8000, 0, 0);
-    m_pDev->EndScene();
-    ASSERT_EQ(m_pDev->Present(), PLAT_OK);
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;
-    ASSERT_TRUE(PlatGfxTestGetWindowPicture(m_pDev, w, h, px));
-    ASSERT_EQ(w, kW);
-    ASSERT_EQ(h, kH);
-    EXPECT_EQ(px[5 * kW + 30], 0xFF000000u);  // bar above
-    EXPECT_EQ(px[60 * kW + 30], 0xFF000000u); // bar below
-    const uint32_t c = px[32 * kW + 30];
-    EXPECT_NEAR(Ch(c, 16), 127, 1) << std::hex << c;
-    EXPECT_NEAR(Ch(c, 8), 128, 1) << std::hex << c;
-    EXPECT_NEAR(Ch(c, 0), 255, 1) << std::hex << c;
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        m_pDev->SetGammaRamp(PLATSGR_NO_CALIBRATION, c.ramp);
+        m_pDev->BeginScene();
+        // Left half orange, right half blue-grey: the window shows each on its own side.
+        m_pDev->Clear(PLATCLEAR_TARGET, 0xFFFF8000, 0, 0);
+        m_pDev->SetViewport(PlatViewport{16, 0, 16, 16, 0.0f, 1.0f});
+        m_pDev->Clear(PLATCLEAR_TARGET, 0xFF2040C0, 0, 0);
+        m_pDev->SetViewport(PlatViewport{0, 0, 32, 16, 0.0f, 1.0f});
+        m_pDev->EndScene();
+        ASSERT_EQ(m_pDev->Present(), PLAT_OK);
+        int w = 0, h = 0;
+        std::vector<uint32_t> px;
+        ASSERT_TRUE(PlatGfxTestGetWindowPicture(m_pDev, w, h, px));
+        ASSERT_EQ(w, kW);
+        ASSERT_EQ(h, kH);
+        EXPECT_EQ(px[5 * kW + 30], 0xFF000000u);  // bar above
+        EXPECT_EQ(px[60 * kW + 30], 0xFF000000u); // bar below
+        for (const auto& [x, want] : {std::pair{10, c.left}, std::pair{54, c.right}})
+            for (int y : {18, 32, 45})
+                for (int sh : {16, 8, 0})
+                    EXPECT_NEAR(Ch(px[size_t(y) * kW + x], sh), Ch(want, sh), 1)
+                        << "at " << x << "," << y << " channel " << sh << " got " << std::hex
+                        << px[size_t(y) * kW + x];
+    }
     // The screenshot copy is the picture itself, before the ramp.
     PlatSurface* s = nullptr;
     ASSERT_EQ(m_pDev->CreateImageSurface(32, 16, PLATFMT_A8R8G8B8, &s), PLAT_OK);
