@@ -31,6 +31,15 @@ void main()
 
 namespace
 {
+// The name of a stage's texel. Appended rather than "t" + to_string, which GCC 12 at -O3 warns
+// of as an overlapping copy that cannot happen.
+std::string StageTexel(int fp_iStage)
+{
+    std::string tmp_strName = "t";
+    tmp_strName += std::to_string(fp_iStage);
+    return tmp_strName;
+}
+
 std::string ArgExpr(uint32_t fp_uiArg, int fp_iStage, bool fp_bAlpha)
 {
     std::string tmp_strBase;
@@ -40,7 +49,7 @@ std::string ArgExpr(uint32_t fp_uiArg, int fp_iStage, bool fp_bAlpha)
         tmp_strBase = "vDiffuse";
         break;
     case PLATTA_TEXTURE:
-        tmp_strBase = "t" + std::to_string(fp_iStage);
+        tmp_strBase = StageTexel(fp_iStage);
         break;
     case PLATTA_TFACTOR:
         tmp_strBase = "uTFactor";
@@ -61,7 +70,7 @@ std::string ArgExpr(uint32_t fp_uiArg, int fp_iStage, bool fp_bAlpha)
 
 std::string OpExpr(uint32_t fp_uiOp, const std::string& a1, const std::string& a2, int fp_iStage)
 {
-    const std::string t = "t" + std::to_string(fp_iStage);
+    const std::string t = StageTexel(fp_iStage);
     switch (fp_uiOp)
     {
     case PLATTOP_SELECTARG1:
