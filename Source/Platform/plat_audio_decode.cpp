@@ -124,7 +124,7 @@ int SoundDecoder::Open(const char* fp_pszFile, uint64_t fp_uiOffset, uint32_t fp
 {
     if (!m_Region.Open(fp_pszFile, fp_uiOffset, fp_uiLength))
         return PLAT_AUDIO_ERR_FILE_OPEN;
-    if (IsTruncatedRiff())
+    if (IsCutShort())
         return PLAT_AUDIO_ERR_FORMAT;
     std::memset(&m_Info, 0, sizeof(m_Info));
     m_pFile = sf_open_virtual(&g_RegionIO, SFM_READ, &m_Info, &m_Region);
@@ -132,7 +132,7 @@ int SoundDecoder::Open(const char* fp_pszFile, uint64_t fp_uiOffset, uint32_t fp
         m_Info.samplerate > kMaxFileRate)
         return PLAT_AUDIO_ERR_FORMAT;
     m_Temp.resize(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(m_Info.channels));
-    return PLAT_AUDIO_OK;
+    return LacksItsLastFrame() ? PLAT_AUDIO_ERR_FORMAT : PLAT_AUDIO_OK;
 }
 
 int SoundDecoder::Read(float* fp_pOut, int fp_iFrames)
@@ -162,25 +162,99 @@ bool SoundDecoder::Rewind()
     return sf_seek(m_pFile, 0, SEEK_SET) == 0;
 }
 
-// libsndfile plays a WAV cut short as far as it goes; we refuse it, since a cut file is a
-// broken resource. The RIFF header states the file's length; 0 and 0xFFFFFFFF mean a writer
-// that did not know it, and one missing pad byte is tolerated.
-bool SoundDecoder::IsTruncatedRiff()
+namespace
+{
+
+uint64_t ReadLittle32(const unsigned char* fp_pBytes)
+{
+    return static_cast<uint64_t>(fp_pBytes[0]) | (static_cast<uint64_t>(fp_pBytes[1]) << 8) |
+           (static_cast<uint64_t>(fp_pBytes[2]) << 16) |
+           (static_cast<uint64_t>(fp_pBytes[3]) << 24);
+}
+
+uint64_t ReadBig32(const unsigned char* fp_pBytes)
+{
+    return (static_cast<uint64_t>(fp_pBytes[0]) << 24) |
+           (static_cast<uint64_t>(fp_pBytes[1]) << 16) |
+           (static_cast<uint64_t>(fp_pBytes[2]) << 8) | static_cast<uint64_t>(fp_pBytes[3]);
+}
+
+// An Ogg file ends with a whole page marked as the end of its stream. Pages are at most
+// 27 + 255 + 255 * 255 bytes, so the last one starts within that distance of the end.
+bool IsOggCutShort(FileRegion& fp_Region)
+{
+    constexpr uint64_t kMaxPage = 27 + 255 + 255 * 255;
+    const uint64_t tmp_uiTail = std::min(fp_Region.length, kMaxPage);
+    std::vector<unsigned char> tmp_Tail(tmp_uiTail);
+    fp_Region.pos = fp_Region.length - tmp_uiTail;
+    const uint64_t tmp_uiGot = fp_Region.Read(tmp_Tail.data(), tmp_uiTail);
+    fp_Region.pos = 0;
+    if (tmp_uiGot != tmp_uiTail)
+        return true;
+    // The last page is the one that ends exactly at the end of the data.
+    for (uint64_t i = tmp_uiTail >= 27 ? tmp_uiTail - 27 + 1 : 0; i-- > 0;)
+    {
+        const unsigned char* tmp_pPage = &tmp_Tail[i];
+        if (std::memcmp(tmp_pPage, "OggS", 4) != 0 || tmp_pPage[4] != 0)
+            continue;
+        const unsigned tmp_uSegments = tmp_pPage[26];
+        if (i + 27 + tmp_uSegments > tmp_uiTail)
+            continue;
+        uint64_t tmp_uiSize = 27 + tmp_uSegments;
+        for (unsigned k = 0; k < tmp_uSegments; ++k)
+            tmp_uiSize += tmp_pPage[27 + k];
+        if (i + tmp_uiSize == tmp_uiTail)
+            return (tmp_pPage[5] & 0x04) == 0; // not the end of the stream
+    }
+    return true;
+}
+
+} // namespace
+
+// libsndfile plays a file cut short as far as it goes; we refuse it, since a cut file is a
+// broken resource. RIFF (WAV) and FORM (AIFF) headers state the file's length: 0 and
+// 0xFFFFFFFF mean a writer that did not know it, and one missing pad byte is tolerated. An Ogg
+// file must end with its last page.
+bool SoundDecoder::IsCutShort()
 {
     unsigned char tmp_Head[12];
     const uint64_t tmp_uiGot = m_Region.Read(tmp_Head, sizeof(tmp_Head));
     m_Region.pos = 0;
-    if (tmp_uiGot != sizeof(tmp_Head) || std::memcmp(tmp_Head, "RIFF", 4) != 0)
+    if (tmp_uiGot != sizeof(tmp_Head))
         return false;
-    const uint64_t tmp_uiStated =
-        static_cast<uint64_t>(tmp_Head[4]) | (static_cast<uint64_t>(tmp_Head[5]) << 8) |
-        (static_cast<uint64_t>(tmp_Head[6]) << 16) | (static_cast<uint64_t>(tmp_Head[7]) << 24);
+    if (std::memcmp(tmp_Head, "OggS", 4) == 0)
+        return IsOggCutShort(m_Region);
+    uint64_t tmp_uiStated = 0;
+    if (std::memcmp(tmp_Head, "RIFF", 4) == 0)
+        tmp_uiStated = ReadLittle32(tmp_Head + 4);
+    else if (std::memcmp(tmp_Head, "FORM", 4) == 0)
+        tmp_uiStated = ReadBig32(tmp_Head + 4);
+    else
+        return false;
     if (tmp_uiStated == 0 || tmp_uiStated == 0xFFFFFFFFu)
         return false;
     return tmp_uiStated + 8 > m_Region.length + 1;
 }
 
+// Formats that state no length of the whole file (FLAC) state the number of frames: the last
+// one must be there.
+bool SoundDecoder::LacksItsLastFrame()
+{
+    if (m_Info.frames <= 0)
+        return false;
+    const bool tmp_bThere = sf_seek(m_pFile, m_Info.frames - 1, SEEK_SET) == m_Info.frames - 1 &&
+                            sf_readf_float(m_pFile, m_Temp.data(), 1) == 1;
+    return !tmp_bThere || !Rewind();
+}
+
 // ---- Samples -------------------------------------------------------------------------------
+
+SampleData::~SampleData()
+{
+    // Hundreds of megabytes take milliseconds to give back: never while the mixer waits.
+    if (t_iMixerLockDepth > 0)
+        ++g_Counters.samplesFreedUnderLock;
+}
 
 // A sample longer than the cap is refused before decoding when the file declares its length,
 // and as soon as it passes the cap otherwise.

@@ -64,7 +64,8 @@ public:
     bool Rewind();
 
 private:
-    bool IsTruncatedRiff();
+    bool IsCutShort();
+    bool LacksItsLastFrame();
 
     FileRegion m_Region;
     SNDFILE* m_pFile = nullptr;
@@ -77,6 +78,11 @@ struct SampleData
 {
     std::vector<float> frames;
     int rate = 44100;
+
+    SampleData() = default;
+    SampleData(const SampleData&) = delete;
+    SampleData& operator=(const SampleData&) = delete;
+    ~SampleData();
     size_t Count() const { return frames.size() / 2; }
 };
 

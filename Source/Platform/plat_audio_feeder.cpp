@@ -46,6 +46,7 @@ void FeederMain()
         g_Feeder.wake.store(false);
         if (g_Feeder.stop)
             break;
+        ++g_Counters.feederWakes;
         tmp_Lock.unlock();
         FeedStreams();
         FreeFinishedVoices();

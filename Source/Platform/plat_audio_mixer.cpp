@@ -60,6 +60,8 @@ void EraseStoppedVoices()
         if (tmp_It->second->kind == ChannelKind::Voice &&
             tmp_It->second->state == kPlatAudioStopped)
         {
+            if (t_bMixing && g_Mixer.graveyard.size() == g_Mixer.graveyard.capacity())
+                ++g_Counters.graveyardGrowthsInMix;
             g_Mixer.graveyard.push_back(std::move(tmp_It->second));
             tmp_It = g_Mixer.channels.erase(tmp_It);
         }

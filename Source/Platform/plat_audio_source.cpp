@@ -79,6 +79,7 @@ openmpt_module* ParseModule(const std::vector<char>& fp_Bytes)
 {
     if (t_iMixerLockDepth > 0)
         ++g_Counters.parsesUnderLock;
+    ++g_Counters.moduleParses;
     int tmp_iError = 0;
     // The header probe turns away bytes no module format takes in microseconds; building a
     // module for them first would set up a whole player only to find out the same.

@@ -26,7 +26,9 @@ int PlatAudioTestGetChannelCount()
 
 PlatAudioTestCounters PlatAudioTestGetCounters()
 {
-    return {g_Counters.fileReadsInMix.load(), g_Counters.fileReadsUnderLock.load(),
-            g_Counters.parsesUnderLock.load(), g_Counters.voicesFreedInMix.load(),
-            g_Counters.callbackMixes.load()};
+    return {g_Counters.fileReadsInMix.load(),       g_Counters.fileReadsUnderLock.load(),
+            g_Counters.parsesUnderLock.load(),      g_Counters.voicesFreedInMix.load(),
+            g_Counters.callbackMixes.load(),        g_Counters.moduleParses.load(),
+            g_Counters.feederWakes.load(),          g_Counters.samplesFreedUnderLock.load(),
+            g_Counters.graveyardGrowthsInMix.load()};
 }

@@ -11,9 +11,10 @@ void PlatAudioTestDetachDevice(bool fp_bDetached);
 // The output rate in use (0 before init) and the number of live playback channels.
 int PlatAudioTestGetRate();
 int PlatAudioTestGetChannelCount();
-// What the mixing must never do, counted since the process started: file reads while mixing or
-// while holding the mixer lock, module parses under the lock, voices freed while mixing; and
-// how many blocks SDL's audio thread has mixed.
+// Work counted since the process started. What the mixing must never do: file reads while
+// mixing or while holding the mixer lock, module parses and sample data freed under the lock,
+// voices freed while mixing, the list of finished voices grown while mixing. And the work done:
+// blocks SDL's audio thread has mixed, modules parsed, times the feeder thread woke.
 struct PlatAudioTestCounters
 {
     int m_iFileReadsInMix;
@@ -21,5 +22,9 @@ struct PlatAudioTestCounters
     int m_iParsesUnderLock;
     int m_iVoicesFreedInMix;
     int m_iCallbackMixes;
+    int m_iModuleParses;
+    int m_iFeederWakes;
+    int m_iSamplesFreedUnderLock;
+    int m_iGraveyardGrowthsInMix;
 };
 PlatAudioTestCounters PlatAudioTestGetCounters();

@@ -19,6 +19,10 @@ struct WorkCounters
     std::atomic<int> parsesUnderLock{0};
     std::atomic<int> voicesFreedInMix{0};
     std::atomic<int> callbackMixes{0};
+    std::atomic<int> moduleParses{0};
+    std::atomic<int> feederWakes{0};
+    std::atomic<int> samplesFreedUnderLock{0};
+    std::atomic<int> graveyardGrowthsInMix{0};
 };
 inline WorkCounters g_Counters;
 
