@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <system_error>
 
 using namespace plataudio;
 
@@ -38,7 +40,8 @@ PlatAudioHandle SucceedHandle(PlatAudioHandle fp_h)
 }
 
 // Runs the body of a call that needs an initialised mixer; fp_Failed is what the call returns
-// when it fails.
+// when it fails. Running out of memory is a failure like any other: no exception leaves this
+// C-style interface.
 template <typename Result, typename Body> Result WhenInitialised(Result fp_Failed, Body fp_Body)
 {
     if (!g_Mixer.initialised)
@@ -46,7 +49,15 @@ template <typename Result, typename Body> Result WhenInitialised(Result fp_Faile
         Fail(PLAT_AUDIO_ERR_NOT_INIT);
         return fp_Failed;
     }
-    return fp_Body();
+    try
+    {
+        return fp_Body();
+    }
+    catch (const std::bad_alloc&)
+    {
+        Fail(PLAT_AUDIO_ERR_MEMORY);
+        return fp_Failed;
+    }
 }
 
 // Runs fp_Action under the mixer lock on every channel the handle names (a sample's handle names
@@ -123,7 +134,18 @@ int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
         g_Mixer.busyFrames = 0;
         g_Mixer.cpuPercent = 0.0f;
     }
-    StartFeeder();
+    try
+    {
+        StartFeeder();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to decode streams: no output either.
+        CloseDevice();
+        MixerLock tmp_Lock;
+        g_Mixer.initialised = false;
+        return Fail(PLAT_AUDIO_ERR_MEMORY);
+    }
     return Succeed();
 }
 
@@ -604,7 +626,14 @@ void PlatAudioRender(float* fp_pOut, int fp_iFrames)
 {
     // Called directly, not from the audio thread: the streams are topped up first, as the
     // feeder would, so that what is rendered never depends on the feeder's timing.
-    FeedStreams();
+    try
+    {
+        FeedStreams();
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The streams play on from what their rings hold.
+    }
     FreeFinishedVoices();
     MixOutput(fp_pOut, fp_iFrames);
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <new>
 #include <thread>
 
 namespace plataudio
@@ -48,7 +49,14 @@ void FeederMain()
             break;
         ++g_Counters.feederWakes;
         tmp_Lock.unlock();
-        FeedStreams();
+        try
+        {
+            FeedStreams();
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The rings play out what they hold; the next wake-up tries again.
+        }
         FreeFinishedVoices();
         tmp_Lock.lock();
     }

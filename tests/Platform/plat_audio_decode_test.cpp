@@ -140,4 +140,57 @@ class OutOfMemoryTest : public TempDirTest
 {
 };
 
+TEST_F(OutOfMemoryTest, LoadsReportTheMemoryErrorAndNothingThrows)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of shadow memory at start: no address-space limit
+    // leaves it room, and it reports a failed allocation instead of throwing.
+    GTEST_SKIP() << "an address-space limit cannot apply under AddressSanitizer";
+#endif
+    constexpr uint64_t kRoom = 48ull << 20;
+    constexpr uint32_t kFrames = 300u * kRate; // 26 MB of mono, 106 MB decoded to stereo floats
+    std::string tmp_Wav = MakeConstWav(0.0f, 1);
+    const uint32_t tmp_uiData = 2 * kFrames;
+    for (int i = 0; i < 4; ++i)
+    {
+        tmp_Wav[4 + i] = static_cast<char>(((36 + tmp_uiData) >> (8 * i)) & 0xFF);
+        tmp_Wav[40 + i] = static_cast<char>((tmp_uiData >> (8 * i)) & 0xFF);
+    }
+    WriteFile("silence.wav", tmp_Wav.substr(0, 44));
+    ASSERT_EQ(truncate("silence.wav", 44 + tmp_uiData), 0);
+    WriteFile("huge.mod", "");
+    ASSERT_EQ(truncate("huge.mod", static_cast<off_t>(2 * kRoom)), 0);
+    WriteFile("click.wav", MakeConstWav(0.5f, 100));
+
+    const int tmp_iStatus =
+        RunWithMemoryRoom(kRoom,
+                          []
+                          {
+                              int tmp_iFailures = 0;
+                              auto tmp_Expect = [&](const char* fp_pszWhat, int fp_iCode)
+                              {
+                                  if (PlatAudioErrorGetCode() == fp_iCode)
+                                      return;
+                                  std::fprintf(stderr, "%s: error %d, expected %d\n", fp_pszWhat,
+                                               PlatAudioErrorGetCode(), fp_iCode);
+                                  ++tmp_iFailures;
+                              };
+                              PlatAudioSampleLoad("silence.wav", 0, 0, 1, 0);
+                              tmp_Expect("sample", PLAT_AUDIO_ERR_MEMORY);
+                              PlatAudioMusicLoad("huge.mod", 0, 0, 0);
+                              tmp_Expect("module", PLAT_AUDIO_ERR_MEMORY);
+                              const PlatAudioHandle tmp_hClick =
+                                  PlatAudioSampleLoad("click.wav", 0, 0, 1, 0);
+                              tmp_Expect("small sample", PLAT_AUDIO_OK);
+                              PlatAudioSamplePlayEx(tmp_hClick, 0, -1, 100, 0, false);
+                              tmp_Expect("play", PLAT_AUDIO_OK);
+                              return tmp_iFailures;
+                          });
+    EXPECT_EQ(tmp_iStatus, 0);
+    // Without the limit the same sample decodes: it is only too big for the room.
+    ASSERT_NE(PlatAudioInit(kPlatAudioNoSoundDevice, kRate, 32, nullptr), 0);
+    EXPECT_NE(PlatAudioSampleLoad("silence.wav", 0, 0, 1, 0), 0u) << PlatAudioErrorGetCode();
+    PlatAudioFree();
+}
+
 } // namespace
