@@ -12,6 +12,7 @@
 #include <cmath>
 #include <new>
 #include <system_error>
+#include <utility>
 
 using namespace plataudio;
 
@@ -379,10 +380,30 @@ int PlatAudioStreamPlay(PlatAudioHandle fp_hStream, bool fp_bFlush, uint32_t fp_
                 tmp_pChannel->loop = tmp_bLoop;
                 tmp_pFeed->loop = tmp_bLoop;
             }
-            // The file is read here, outside the mixer lock, before the channel plays.
+            // The file is read here, outside the mixer lock, before the channel plays. A restart
+            // fills a fresh feed from the start while the channel plays on from the old one, and
+            // the channel then changes over in one step: the mixer never sees a feed that is
+            // being emptied and refilled, and the new playback starts whole.
+            std::unique_ptr<Source> tmp_pOldSource;
             if (tmp_bRestart)
-                RestartFeed(*tmp_pFeed);
-            else if (tmp_bResumeDecoding)
+            {
+                auto tmp_pFresh = std::make_shared<StreamFeed>();
+                auto tmp_pSource = std::make_unique<StreamSource>(tmp_pFresh);
+                MoveDecoder(*tmp_pFeed, *tmp_pFresh);
+                RestartFeed(*tmp_pFresh);
+                FillFeed(*tmp_pFresh);
+                MixerLock tmp_Lock;
+                Channel* tmp_pChannel = FindChannelOfKind(fp_hStream, ChannelKind::Stream);
+                if (tmp_pChannel == nullptr)
+                    return Fail(PLAT_AUDIO_ERR_HANDLE);
+                tmp_pChannel->feed = std::move(tmp_pFresh);
+                tmp_pOldSource = std::exchange(tmp_pChannel->source, std::move(tmp_pSource));
+                tmp_pChannel->ClearSlides();
+                tmp_pChannel->Prime();
+                tmp_pChannel->state = kPlatAudioPlaying;
+                return Succeed();
+            }
+            if (tmp_bResumeDecoding)
                 ResumeFeed(*tmp_pFeed);
             FillFeed(*tmp_pFeed);
             MixerLock tmp_Lock;
@@ -390,8 +411,6 @@ int PlatAudioStreamPlay(PlatAudioHandle fp_hStream, bool fp_bFlush, uint32_t fp_
             if (tmp_pChannel == nullptr)
                 return Fail(PLAT_AUDIO_ERR_HANDLE);
             tmp_pChannel->ClearSlides();
-            if (tmp_bRestart)
-                tmp_pChannel->Prime();
             tmp_pChannel->state = kPlatAudioPlaying;
             return Succeed();
         });

@@ -90,6 +90,8 @@ void WakeFeeder()
 void FillFeed(StreamFeed& fp_Feed)
 {
     std::lock_guard<std::mutex> tmp_DecodeLock(fp_Feed.decodeLock);
+    if (!fp_Feed.decoder)
+        return; // a feed left behind by a restart
     float tmp_Chunk[kChunkFrames * 2];
     for (;;)
     {
@@ -120,6 +122,17 @@ void FillFeed(StreamFeed& fp_Feed)
             return;
         }
     }
+}
+
+void MoveDecoder(StreamFeed& fp_From, StreamFeed& fp_To)
+{
+    {
+        // Waits for a fill of the old feed in progress.
+        std::lock_guard<std::mutex> tmp_DecodeLock(fp_From.decodeLock);
+        fp_To.decoder = std::move(fp_From.decoder);
+    }
+    MixerLock tmp_Lock;
+    fp_To.loop = fp_From.loop;
 }
 
 void RestartFeed(StreamFeed& fp_Feed)

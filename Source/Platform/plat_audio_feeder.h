@@ -15,7 +15,9 @@ void WakeFeeder();
 
 // Decodes into the feed's ring until it is full or the data ends, outside the mixer lock.
 void FillFeed(StreamFeed& fp_Feed);
-// Back to the start of the data, with an empty ring (a flush, or a stream that had ended).
+// Moves the decoder (and the loop setting) to another feed; the old one decodes no more.
+void MoveDecoder(StreamFeed& fp_From, StreamFeed& fp_To);
+// Back to the start of the data, with an empty ring.
 void RestartFeed(StreamFeed& fp_Feed);
 // Decoding starts over after the data has ended, behind what is still in the ring.
 void ResumeFeed(StreamFeed& fp_Feed);

@@ -72,4 +72,41 @@ protected:
     }
 };
 
+// A stream whose frames count 1, 2, 3, ... is restarted again and again while the disk driver
+// records what the device plays. Every frame heard goes on counting by one or starts over at 1:
+// no jump (frames lost at the restart) and no silence inside the count (an emptied feed played).
+TEST_F(AudioDriverTest, RestartedStreamStartsWholeAndNeverSkipsOrFallsSilent)
+{
+    constexpr int kFrames = 20000;
+    std::vector<float> tmp_Count(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        tmp_Count[static_cast<size_t>(i)] = static_cast<float>(i + 1) / 32767.0f; // exactly i + 1
+    WriteFile("count.wav", MakeWav(tmp_Count, 1, kRate));
+    OpenDiskDevice("heard.raw", 4);
+    const PlatAudioHandle tmp_hStream = PlatAudioStreamCreateFile("count.wav", 0, 0, 0);
+    ASSERT_NE(tmp_hStream, 0u);
+    // Restarted back to back, so that the device's blocks fall inside restarts.
+    WhileMixing(
+        150, [&] { ASSERT_NE(PlatAudioStreamPlay(tmp_hStream, true, 0), 0); }, false);
+    ASSERT_NE(PlatAudioFree(), 0);
+
+    const std::string tmp_Raw = ReadFile("heard.raw");
+    std::vector<float> tmp_Heard(tmp_Raw.size() / sizeof(float));
+    std::memcpy(tmp_Heard.data(), tmp_Raw.data(), tmp_Heard.size() * sizeof(float));
+    int tmp_iPrev = 0;
+    int tmp_iRestarts = 0;
+    for (size_t i = 0; i + 1 < tmp_Heard.size(); i += 2)
+    {
+        const int tmp_iNow = static_cast<int>(std::lround(tmp_Heard[i] * 32768.0f));
+        ASSERT_EQ(tmp_Heard[i + 1], tmp_Heard[i]) << "frame " << i / 2;
+        // Silence only before the first play and after the end.
+        const bool tmp_bFine = tmp_iNow == tmp_iPrev + 1 || tmp_iNow == 1 ||
+                               (tmp_iNow == 0 && (tmp_iPrev == 0 || tmp_iPrev == kFrames));
+        ASSERT_TRUE(tmp_bFine) << "frame " << i / 2 << ": " << tmp_iPrev << " then " << tmp_iNow;
+        tmp_iRestarts += tmp_iNow == 1 && tmp_iPrev > 0;
+        tmp_iPrev = tmp_iNow;
+    }
+    EXPECT_GT(tmp_iRestarts, 20);
+}
+
 } // namespace
