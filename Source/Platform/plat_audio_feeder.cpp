@@ -1,6 +1,7 @@
 // The feeder thread (see plat_audio_feeder.h).
 #include "Platform/plat_audio_feeder.h"
 
+#include "Platform/plat_audio_device.h"
 #include "Platform/plat_audio_mixer.h"
 
 #include <chrono>
@@ -23,8 +24,7 @@ struct Feeder
     std::atomic<bool> wake{false}; // written by the audio thread without the lock
     bool stop = false;             // under lock
 
-    // A process that ends without freeing the output still ends the thread cleanly.
-    ~Feeder()
+    void Stop()
     {
         {
             std::lock_guard<std::mutex> tmp_Lock(lock);
@@ -34,6 +34,16 @@ struct Feeder
         if (thread.joinable())
             thread.join();
     }
+
+    // A process that ends without freeing the output: the audio callback wakes the feeder, so
+    // the device closes before the feeder goes, whichever of the feeder and the mixer goes first.
+    ~Feeder()
+    {
+        CloseDevice();
+        Stop();
+        g_bFeederGone = true;
+    }
+    static inline bool g_bFeederGone = false; // trivially destroyed: readable after ~Feeder
 };
 Feeder g_Feeder;
 
@@ -72,13 +82,8 @@ void StartFeeder()
 
 void StopFeeder()
 {
-    {
-        std::lock_guard<std::mutex> tmp_Lock(g_Feeder.lock);
-        g_Feeder.stop = true;
-    }
-    g_Feeder.wakeUp.notify_one();
-    if (g_Feeder.thread.joinable())
-        g_Feeder.thread.join();
+    if (!Feeder::g_bFeederGone)
+        g_Feeder.Stop();
 }
 
 void WakeFeeder()

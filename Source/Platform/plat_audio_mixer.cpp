@@ -1,6 +1,7 @@
 // The mixer (see plat_audio_mixer.h).
 #include "Platform/plat_audio_mixer.h"
 
+#include "Platform/plat_audio_device.h"
 #include "Platform/plat_audio_feeder.h"
 
 #include <algorithm>
@@ -9,6 +10,12 @@
 
 namespace plataudio
 {
+
+Mixer::~Mixer()
+{
+    CloseDevice();
+    StopFeeder();
+}
 
 Mixer g_Mixer;
 

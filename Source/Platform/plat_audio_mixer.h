@@ -57,6 +57,10 @@ struct Mixer
 
     // Main thread writes; the audio thread reads without the lock.
     std::atomic<bool> detached{false};
+
+    // A process that ends without freeing the output: the audio callback reads every field
+    // here, so the device is closed (and the feeder stopped) before any of them goes.
+    ~Mixer();
 };
 
 extern Mixer g_Mixer;

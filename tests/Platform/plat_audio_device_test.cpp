@@ -109,4 +109,86 @@ TEST_F(AudioDriverTest, RestartedStreamStartsWholeAndNeverSkipsOrFallsSilent)
     EXPECT_GT(tmp_iRestarts, 20);
 }
 
+// Voices, streams and modules made, played and freed over and over while the device mixes
+// them (the sanitizer build checks every access of the audio thread).
+TEST_F(AudioDriverTest, ChannelsFreedAndMadeAgainWhileTheDevicePlays)
+{
+    WriteFile("click.wav", MakeConstWav(0.25f, 300));
+    WriteFile("stream.wav", MakeSineWav(440.0, 0.25f, kRate / 2));
+    WriteFile("song.mod", MakeTinyMod());
+    OpenDiskDevice("/dev/null", 1);
+    const PlatAudioTestCounters tmp_Before = PlatAudioTestGetCounters();
+    int tmp_iRound = 0;
+    WhileMixing(
+        200,
+        [&]
+        {
+            const PlatAudioHandle tmp_hClick =
+                PlatAudioSampleLoad("click.wav", 0, 0, 4, kPlatAudioOverLongest);
+            const PlatAudioHandle tmp_hStream = PlatAudioStreamCreateFile("stream.wav", 0, 0, 0);
+            const PlatAudioHandle tmp_hMusic = PlatAudioMusicLoad("song.mod", 0, 0, 0);
+            ASSERT_NE(tmp_hClick, 0u);
+            ASSERT_NE(tmp_hStream, 0u);
+            ASSERT_NE(tmp_hMusic, 0u);
+            for (int i = 0; i < 6; ++i)
+                ASSERT_NE(
+                    PlatAudioSamplePlayEx(tmp_hClick, 0, 30000 + 1000 * i, 100, 0, i % 2 == 0), 0u);
+            ASSERT_NE(PlatAudioStreamPlay(tmp_hStream, true, kPlatAudioLoop), 0);
+            ASSERT_NE(PlatAudioMusicPlayEx(tmp_hMusic, 0, kPlatAudioLoop, true), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(tmp_iRound++ % 3));
+            // Freed in a different order each round, the sample with voices playing.
+            if (tmp_iRound % 2 == 0)
+            {
+                ASSERT_NE(PlatAudioSampleFree(tmp_hClick), 0);
+                ASSERT_NE(PlatAudioStreamFree(tmp_hStream), 0);
+                ASSERT_NE(PlatAudioMusicFree(tmp_hMusic), 0);
+            }
+            else
+            {
+                ASSERT_NE(PlatAudioMusicFree(tmp_hMusic), 0);
+                ASSERT_NE(PlatAudioStreamFree(tmp_hStream), 0);
+                ASSERT_NE(PlatAudioSampleFree(tmp_hClick), 0);
+            }
+        });
+    EXPECT_EQ(PlatAudioTestGetChannelCount(), 0);
+    const PlatAudioTestCounters tmp_After = PlatAudioTestGetCounters();
+    EXPECT_EQ(tmp_After.m_iVoicesFreedInMix, tmp_Before.m_iVoicesFreedInMix);
+    EXPECT_EQ(tmp_After.m_iFileReadsInMix, tmp_Before.m_iFileReadsInMix);
+    EXPECT_EQ(tmp_After.m_iSamplesFreedUnderLock, tmp_Before.m_iSamplesFreedUnderLock);
+}
+
+// A child that plays a sample, a stream and a module on a real device and ends without
+// freeing the output: the device is closed before the mixer's state goes, so the audio thread
+// never mixes freed channels (the sanitizer build reports such a read) and the child ends well.
+TEST_F(AudioDriverTest, ProcessEndingWithoutFreeingTheOutputEndsCleanly)
+{
+    WriteFile("click.wav", MakeConstWav(0.25f, 1000));
+    WriteFile("stream.wav", MakeConstWav(0.25f, kRate));
+    WriteFile("song.mod", MakeTinyMod());
+    const pid_t tmp_Pid = fork();
+    ASSERT_NE(tmp_Pid, -1);
+    if (tmp_Pid == 0)
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (PlatAudioInit(kPlatAudioDefaultDevice, kRate, 32, nullptr) == 0 ||
+            PlatAudioStart() == 0)
+            _exit(2);
+        const PlatAudioHandle tmp_hClick = PlatAudioSampleLoad("click.wav", 0, 0, 8, 0);
+        const PlatAudioHandle tmp_hStream = PlatAudioStreamCreateFile("stream.wav", 0, 0, 0);
+        const PlatAudioHandle tmp_hMusic = PlatAudioMusicLoad("song.mod", 0, 0, 0);
+        for (int i = 0; i < 8; ++i)
+            PlatAudioSamplePlayEx(tmp_hClick, 0, 20000 + 3000 * i, 100, 0, true);
+        if (PlatAudioStreamPlay(tmp_hStream, true, kPlatAudioLoop) == 0 ||
+            PlatAudioMusicPlayEx(tmp_hMusic, 0, kPlatAudioLoop, true) == 0)
+            _exit(3);
+        WhileMixing(3, [] {});
+        g_bLingerAtExit = true;
+        std::exit(0); // as a return from main: every static object is destroyed
+    }
+    int tmp_iStatus = 0;
+    ASSERT_EQ(waitpid(tmp_Pid, &tmp_iStatus, 0), tmp_Pid);
+    ASSERT_TRUE(WIFEXITED(tmp_iStatus)) << "signal " << WTERMSIG(tmp_iStatus);
+    EXPECT_EQ(WEXITSTATUS(tmp_iStatus), 0);
+}
+
 } // namespace
