@@ -192,10 +192,14 @@ int PlatAudioFree()
                                // Our lock must not be held while the device closes.
                                CloseDevice();
                                StopFeeder();
+                               // Everything is given back after the lock.
+                               decltype(g_Mixer.channels) tmp_Channels;
+                               decltype(g_Mixer.graveyard) tmp_Graveyard;
+                               decltype(g_Mixer.samples) tmp_Samples;
                                MixerLock tmp_Lock;
-                               g_Mixer.channels.clear();
-                               g_Mixer.graveyard.clear();
-                               g_Mixer.samples.clear();
+                               tmp_Channels.swap(g_Mixer.channels);
+                               tmp_Graveyard.swap(g_Mixer.graveyard);
+                               tmp_Samples.swap(g_Mixer.samples);
                                g_Mixer.initialised = false;
                                g_Mixer.cpuPercent = 0.0f;
                                return Succeed();
@@ -285,8 +289,10 @@ PlatAudioHandle PlatAudioSamplePlayEx(PlatAudioHandle fp_hSample, uint32_t fp_ui
             {
                 if (!tmp_Sample.overLongest)
                     return Fail(PLAT_AUDIO_ERR_NO_CHANNEL);
-                g_Mixer.channels.erase(tmp_pOldest->handle);
+                tmp_pOldest->Stop();
+                EraseStoppedVoices();
             }
+            MakeRoomToBuryEveryVoice();
 
             auto tmp_pChannel = std::make_unique<Channel>();
             tmp_pChannel->kind = ChannelKind::Voice;
@@ -323,10 +329,15 @@ int PlatAudioSampleFree(PlatAudioHandle fp_hSample)
     return WhenInitialised(0,
                            [&]
                            {
+                               // Its data is given back after the lock, when no playback
+                               // holds it any more.
+                               Sample tmp_Gone;
                                MixerLock tmp_Lock;
                                if (!StopSample(fp_hSample))
                                    return Fail(PLAT_AUDIO_ERR_HANDLE);
-                               g_Mixer.samples.erase(fp_hSample);
+                               auto tmp_It = g_Mixer.samples.find(fp_hSample);
+                               tmp_Gone = std::move(tmp_It->second);
+                               g_Mixer.samples.erase(tmp_It);
                                return Succeed();
                            });
 }
@@ -430,19 +441,19 @@ PlatAudioHandle PlatAudioMusicLoad(const char* fp_pszFile, uint64_t fp_uiOffset,
         0,
         [&]() -> PlatAudioHandle
         {
-            auto tmp_pBytes = std::make_shared<std::vector<char>>();
-            if (int tmp_iErr = ReadRegion(fp_pszFile, fp_uiOffset, fp_uiLength, *tmp_pBytes);
+            std::vector<char> tmp_Bytes;
+            if (int tmp_iErr = ReadRegion(fp_pszFile, fp_uiOffset, fp_uiLength, tmp_Bytes);
                 tmp_iErr != PLAT_AUDIO_OK)
                 return Fail(tmp_iErr);
             const int tmp_iRate = MixerRate();
-            openmpt_module* tmp_pModule = ParseModule(*tmp_pBytes);
+            openmpt_module* tmp_pModule = ParseModule(tmp_Bytes);
             if (tmp_pModule == nullptr)
                 return Fail(PLAT_AUDIO_ERR_FORMAT);
             auto tmp_pChannel = std::make_unique<Channel>();
             tmp_pChannel->kind = ChannelKind::Music;
             tmp_pChannel->sourceRate = tmp_pChannel->freq = tmp_iRate;
-            tmp_pChannel->source =
-                std::make_unique<ModuleSource>(std::move(tmp_pBytes), tmp_iRate, tmp_pModule);
+            tmp_pChannel->source = std::make_unique<ModuleSource>(
+                RegionPlace{fp_pszFile, fp_uiOffset, fp_uiLength}, tmp_iRate, tmp_pModule);
             MixerLock tmp_Lock;
             return SucceedHandle(AddChannel(std::move(tmp_pChannel)));
         });
@@ -455,48 +466,59 @@ int PlatAudioMusicPlayEx(PlatAudioHandle fp_hMusic, uint32_t fp_uiPosition, uint
         0,
         [&]
         {
-            std::shared_ptr<const std::vector<char>> tmp_pBytes;
-            {
-                MixerLock tmp_Lock;
-                Channel* tmp_pChannel = FindChannelOfKind(fp_hMusic, ChannelKind::Music);
-                if (tmp_pChannel == nullptr)
-                    return Fail(PLAT_AUDIO_ERR_HANDLE);
-                tmp_pBytes = static_cast<ModuleSource*>(tmp_pChannel->source.get())->Bytes();
-            }
-            // A fresh module object forgets every note, tempo and volume change of the last
-            // playback. It is parsed here, while the mixer goes on, and swapped in under the lock.
+            // A reset plays a module object that has not played yet, so that it knows nothing
+            // of the last playback's notes, tempo and volume changes: the one parsed at load, or
+            // one parsed here, while the mixer goes on, and swapped in under the lock.
             openmpt_module* tmp_pFresh = nullptr;
-            if (fp_bReset)
+            for (;;)
             {
-                tmp_pFresh = ParseModule(*tmp_pBytes);
+                RegionPlace tmp_Place;
+                bool tmp_bParse = false;
+                openmpt_module* tmp_pOld = nullptr;
+                int tmp_iResult = 0;
+                {
+                    MixerLock tmp_Lock;
+                    Channel* tmp_pChannel = FindChannelOfKind(fp_hMusic, ChannelKind::Music);
+                    auto* tmp_pModule =
+                        tmp_pChannel == nullptr
+                            ? nullptr
+                            : static_cast<ModuleSource*>(tmp_pChannel->source.get());
+                    if (tmp_pModule == nullptr)
+                    {
+                        tmp_pOld = tmp_pFresh;
+                        tmp_iResult = Fail(PLAT_AUDIO_ERR_HANDLE);
+                    }
+                    else if (fp_bReset && tmp_pFresh == nullptr && !tmp_pModule->IsFresh())
+                    {
+                        tmp_Place = tmp_pModule->Place();
+                        tmp_bParse = true;
+                    }
+                    else
+                    {
+                        if (tmp_pFresh != nullptr)
+                            tmp_pOld = tmp_pModule->Exchange(tmp_pFresh);
+                        tmp_pModule->SetLoop((fp_uiFlags & kPlatAudioLoop) != 0);
+                        tmp_pModule->SetOrder(static_cast<int>(fp_uiPosition));
+                        tmp_pChannel->ClearSlides();
+                        tmp_pChannel->Prime();
+                        tmp_pChannel->state = kPlatAudioPlaying;
+                        tmp_iResult = Succeed();
+                    }
+                }
+                if (!tmp_bParse)
+                {
+                    DestroyModule(tmp_pOld);
+                    return tmp_iResult;
+                }
+                std::vector<char> tmp_Bytes;
+                if (int tmp_iErr = ReadRegion(tmp_Place.file.c_str(), tmp_Place.offset,
+                                              tmp_Place.length, tmp_Bytes);
+                    tmp_iErr != PLAT_AUDIO_OK)
+                    return Fail(tmp_iErr);
+                tmp_pFresh = ParseModule(tmp_Bytes);
                 if (tmp_pFresh == nullptr)
                     return Fail(PLAT_AUDIO_ERR_MEMORY);
             }
-            openmpt_module* tmp_pOld = nullptr;
-            int tmp_iResult = 0;
-            {
-                MixerLock tmp_Lock;
-                Channel* tmp_pChannel = FindChannelOfKind(fp_hMusic, ChannelKind::Music);
-                if (tmp_pChannel == nullptr)
-                {
-                    tmp_pOld = tmp_pFresh;
-                    tmp_iResult = Fail(PLAT_AUDIO_ERR_HANDLE);
-                }
-                else
-                {
-                    auto* tmp_pModule = static_cast<ModuleSource*>(tmp_pChannel->source.get());
-                    if (tmp_pFresh != nullptr)
-                        tmp_pOld = tmp_pModule->Exchange(tmp_pFresh);
-                    tmp_pModule->SetLoop((fp_uiFlags & kPlatAudioLoop) != 0);
-                    tmp_pModule->SetOrder(static_cast<int>(fp_uiPosition));
-                    tmp_pChannel->ClearSlides();
-                    tmp_pChannel->Prime();
-                    tmp_pChannel->state = kPlatAudioPlaying;
-                    tmp_iResult = Succeed();
-                }
-            }
-            DestroyModule(tmp_pOld);
-            return tmp_iResult;
         });
 }
 

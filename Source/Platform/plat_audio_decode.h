@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace plataudio
@@ -38,6 +39,14 @@ struct FileRegion
     bool Open(const char* fp_pszFile, uint64_t fp_uiOffset, uint32_t fp_uiLength);
     // Reads at the current position; returns the bytes read.
     uint64_t Read(void* fp_pDst, uint64_t fp_uiCount);
+};
+
+// Where a file region lies: enough to read it again.
+struct RegionPlace
+{
+    std::string file;
+    uint64_t offset = 0;
+    uint32_t length = 0;
 };
 
 // Reads a whole file region into fp_Bytes: PLAT_AUDIO_OK or the error code.

@@ -4,7 +4,8 @@
 #include "Platform/plat_audio_device.h"
 #include "Platform/plat_audio_mixer.h"
 
-#include <chrono>
+#include <algorithm>
+#include <iterator>
 #include <condition_variable>
 #include <new>
 #include <thread>
@@ -15,14 +16,16 @@ namespace plataudio
 namespace
 {
 
-// Woken by the mixer when a ring runs low, and every few milliseconds anyway.
+// Sleeps until there is work: woken when a stream's ring runs low or voices have finished.
 struct Feeder
 {
     std::thread thread;
     std::mutex lock;
     std::condition_variable wakeUp;
-    std::atomic<bool> wake{false}; // written by the audio thread without the lock
-    bool stop = false;             // under lock
+    // Under lock: set by any thread, so that a wake-up between the feeder's look and its wait
+    // is never lost.
+    bool wake = false;
+    bool stop = false;
 
     void Stop()
     {
@@ -52,9 +55,8 @@ void FeederMain()
     std::unique_lock<std::mutex> tmp_Lock(g_Feeder.lock);
     while (!g_Feeder.stop)
     {
-        g_Feeder.wakeUp.wait_for(tmp_Lock, std::chrono::milliseconds(10),
-                                 [] { return g_Feeder.stop || g_Feeder.wake.load(); });
-        g_Feeder.wake.store(false);
+        g_Feeder.wakeUp.wait(tmp_Lock, [] { return g_Feeder.stop || g_Feeder.wake; });
+        g_Feeder.wake = false;
         if (g_Feeder.stop)
             break;
         ++g_Counters.feederWakes;
@@ -76,7 +78,7 @@ void FeederMain()
 
 void StartFeeder()
 {
-    g_Feeder.stop = false;
+    g_Feeder.stop = g_Feeder.wake = false;
     g_Feeder.thread = std::thread(FeederMain);
 }
 
@@ -88,7 +90,10 @@ void StopFeeder()
 
 void WakeFeeder()
 {
-    g_Feeder.wake.store(true);
+    {
+        std::lock_guard<std::mutex> tmp_Lock(g_Feeder.lock);
+        g_Feeder.wake = true;
+    }
     g_Feeder.wakeUp.notify_one();
 }
 
@@ -175,11 +180,16 @@ void FeedStreams()
 
 void FreeFinishedVoices()
 {
-    std::vector<std::unique_ptr<Channel>> tmp_Dead;
+    // The voices are moved out rather than the list swapped, so that the list keeps its room
+    // and the callback never allocates to bury a voice; this thread's own list keeps its room
+    // from one call to the next.
+    thread_local std::vector<std::unique_ptr<Channel>> t_Dead;
     {
         MixerLock tmp_Lock;
-        tmp_Dead.swap(g_Mixer.graveyard);
+        std::move(g_Mixer.graveyard.begin(), g_Mixer.graveyard.end(), std::back_inserter(t_Dead));
+        g_Mixer.graveyard.clear();
     }
+    t_Dead.clear();
 }
 
 } // namespace plataudio

@@ -62,6 +62,7 @@ bool CollectChannels(PlatAudioHandle fp_h, std::vector<Channel*>& fp_Out)
 
 void EraseStoppedVoices()
 {
+    bool tmp_bErased = false;
     for (auto tmp_It = g_Mixer.channels.begin(); tmp_It != g_Mixer.channels.end();)
     {
         if (tmp_It->second->kind == ChannelKind::Voice &&
@@ -71,10 +72,21 @@ void EraseStoppedVoices()
                 ++g_Counters.graveyardGrowthsInMix;
             g_Mixer.graveyard.push_back(std::move(tmp_It->second));
             tmp_It = g_Mixer.channels.erase(tmp_It);
+            tmp_bErased = true;
         }
         else
             ++tmp_It;
     }
+    // The callback wakes the feeder itself, once it has let go of the lock.
+    if (tmp_bErased && !t_bMixing)
+        WakeFeeder();
+}
+
+void MakeRoomToBuryEveryVoice()
+{
+    const size_t tmp_Needed = g_Mixer.graveyard.size() + g_Mixer.channels.size() + 1;
+    if (g_Mixer.graveyard.capacity() < tmp_Needed)
+        g_Mixer.graveyard.reserve(2 * tmp_Needed);
 }
 
 namespace

@@ -40,7 +40,8 @@ struct Mixer
     // (voices are erased when they finish, streams and modules marked stopped).
     std::map<PlatAudioHandle, Sample> samples;
     std::map<PlatAudioHandle, std::unique_ptr<Channel>> channels;
-    // Finished voices, moved out of the mix; the feeder thread frees them.
+    // Finished voices, moved out of the mix; the feeder thread frees them. Its room is kept
+    // for every voice there is (MakeRoomToBuryEveryVoice).
     std::vector<std::unique_ptr<Channel>> graveyard;
     PlatAudioHandle nextHandle = 1;
     uint64_t nextSerial = 1;
@@ -97,8 +98,11 @@ template <typename Visit> void ForEachVoice(PlatAudioHandle fp_hSample, Visit fp
             (fp_hSample == 0 || tmp_pChannel->sample == fp_hSample))
             fp_Visit(*tmp_pChannel);
 }
-// Stopped voices leave the mix; they are freed later, outside the lock.
+// Stopped voices leave the mix for the graveyard; the feeder frees them later, outside the lock.
 void EraseStoppedVoices();
+// Before a voice is added: the graveyard can take every voice without growing, so that the
+// callback never allocates.
+void MakeRoomToBuryEveryVoice();
 
 // Mixes fp_iFrames into fp_pOut and advances every channel. True when the feeder has work:
 // a stream's ring runs low, or finished voices wait to be freed. Takes the lock itself.

@@ -99,9 +99,8 @@ void DestroyModule(openmpt_module* fp_pModule)
         openmpt_module_destroy(fp_pModule);
 }
 
-ModuleSource::ModuleSource(std::shared_ptr<const std::vector<char>> fp_pBytes, int fp_iRate,
-                           openmpt_module* fp_pModule)
-    : m_pBytes(std::move(fp_pBytes)), m_iRate(fp_iRate), m_pModule(fp_pModule)
+ModuleSource::ModuleSource(RegionPlace fp_Place, int fp_iRate, openmpt_module* fp_pModule)
+    : m_Place(std::move(fp_Place)), m_iRate(fp_iRate), m_pModule(fp_pModule)
 {
 }
 
@@ -113,6 +112,7 @@ ModuleSource::~ModuleSource()
 openmpt_module* ModuleSource::Exchange(openmpt_module* fp_pModule)
 {
     std::swap(m_pModule, fp_pModule);
+    m_bFresh = true;
     return fp_pModule;
 }
 
@@ -128,6 +128,7 @@ void ModuleSource::SetOrder(int fp_iOrder)
 
 int ModuleSource::Read(float* fp_pOut, int fp_iFrames)
 {
+    m_bFresh = false;
     return static_cast<int>(openmpt_module_read_interleaved_float_stereo(
         m_pModule, m_iRate, static_cast<size_t>(fp_iFrames), fp_pOut));
 }

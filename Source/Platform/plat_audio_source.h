@@ -83,14 +83,17 @@ private:
 openmpt_module* ParseModule(const std::vector<char>& fp_Bytes);
 void DestroyModule(openmpt_module* fp_pModule);
 
+// A module keeps only libopenmpt's own copy of it; a playback that must start afresh reads its
+// file region again.
 class ModuleSource : public Source
 {
 public:
-    ModuleSource(std::shared_ptr<const std::vector<char>> fp_pBytes, int fp_iRate,
-                 openmpt_module* fp_pModule);
+    ModuleSource(RegionPlace fp_Place, int fp_iRate, openmpt_module* fp_pModule);
     ~ModuleSource() override;
 
-    const std::shared_ptr<const std::vector<char>>& Bytes() const { return m_pBytes; }
+    const RegionPlace& Place() const { return m_Place; }
+    // Nothing has been read from the module since it was parsed.
+    bool IsFresh() const { return m_bFresh; }
     // Puts a freshly parsed module in place; returns the old one for the caller to destroy
     // outside the lock.
     openmpt_module* Exchange(openmpt_module* fp_pModule);
@@ -101,9 +104,10 @@ public:
     bool Rewind() override { return false; }
 
 private:
-    std::shared_ptr<const std::vector<char>> m_pBytes;
+    RegionPlace m_Place;
     int m_iRate;
     openmpt_module* m_pModule;
+    bool m_bFresh = true;
 };
 
 } // namespace plataudio

@@ -157,6 +157,47 @@ TEST_F(AudioDriverTest, ChannelsFreedAndMadeAgainWhileTheDevicePlays)
     EXPECT_EQ(tmp_After.m_iSamplesFreedUnderLock, tmp_Before.m_iSamplesFreedUnderLock);
 }
 
+// Short voices end inside the callback again and again: the list they are moved to keeps its
+// room, so the callback never allocates for it.
+TEST_F(AudioDriverTest, FinishedVoicesNeverGrowTheirListInTheCallback)
+{
+    WriteFile("click.wav", MakeConstWav(0.25f, 200));
+    OpenDiskDevice("/dev/null", 1);
+    const PlatAudioHandle tmp_hClick = PlatAudioSampleLoad("click.wav", 0, 0, 16, 0);
+    ASSERT_NE(tmp_hClick, 0u);
+    const PlatAudioTestCounters tmp_Before = PlatAudioTestGetCounters();
+    WhileMixing(200,
+                [&]
+                {
+                    for (int i = 0; i < 3; ++i)
+                        PlatAudioSamplePlayEx(tmp_hClick, 0, -1, 100, 0, false);
+                });
+    const PlatAudioTestCounters tmp_After = PlatAudioTestGetCounters();
+    EXPECT_EQ(tmp_After.m_iGraveyardGrowthsInMix, tmp_Before.m_iGraveyardGrowthsInMix);
+    EXPECT_EQ(tmp_After.m_iVoicesFreedInMix, tmp_Before.m_iVoicesFreedInMix);
+}
+
+// With nothing playing the feeder has nothing to do, and does not wake to find that out; a
+// stream that plays wakes it to decode.
+TEST_F(AudioDriverTest, FeederSleepsUntilThereIsWork)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_NE(PlatAudioInit(kPlatAudioDefaultDevice, kRate, 32, nullptr), 0);
+    ASSERT_NE(PlatAudioStart(), 0);
+    const PlatAudioTestCounters tmp_Before = PlatAudioTestGetCounters();
+    WhileMixing(8, [] {});
+    EXPECT_EQ(PlatAudioTestGetCounters().m_iFeederWakes, tmp_Before.m_iFeederWakes);
+
+    // A stream longer than the decode-ahead: the feeder must top it up for it to play on.
+    WriteFile("stream.wav", MakeConstWav(0.25f, 3 * kRate));
+    const PlatAudioHandle tmp_hStream = PlatAudioStreamCreateFile("stream.wav", 0, 0, 0);
+    ASSERT_NE(PlatAudioStreamPlay(tmp_hStream, true, 0), 0);
+    WhileMixing(60, [] {});
+    EXPECT_GT(PlatAudioTestGetCounters().m_iFeederWakes, tmp_Before.m_iFeederWakes);
+    EXPECT_EQ(PlatAudioChannelIsActive(tmp_hStream), kPlatAudioPlaying);
+    EXPECT_EQ(PlatAudioChannelGetLevel(tmp_hStream) & 0xFFFF, 32);
+}
+
 // A child that plays a sample, a stream and a module on a real device and ends without
 // freeing the output: the device is closed before the mixer's state goes, so the audio thread
 // never mixes freed channels (the sanitizer build reports such a read) and the child ends well.

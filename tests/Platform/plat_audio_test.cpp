@@ -331,6 +331,43 @@ TEST_F(MixerTest, ModulePlaysOnceOrLoopsAndFadesOut)
     EXPECT_EQ(PlatAudioErrorGetCode(), PLAT_AUDIO_ERR_HANDLE);
 }
 
+// A module is parsed once to load it; its first playback uses that parse, and each later one
+// (which must forget the last one's notes) parses once more.
+TEST_F(MixerTest, ModuleIsParsedOncePerPlayback)
+{
+    WriteFile("m.mod", MakeTinyMod());
+    const int tmp_iBefore = PlatAudioTestGetCounters().m_iModuleParses;
+    const PlatAudioHandle tmp_hMusic = PlatAudioMusicLoad("m.mod", 0, 0, 0);
+    ASSERT_NE(tmp_hMusic, 0u);
+    EXPECT_EQ(PlatAudioTestGetCounters().m_iModuleParses - tmp_iBefore, 1);
+    const int tmp_Expected[] = {1, 2, 3};
+    for (int tmp_iParses : tmp_Expected)
+    {
+        ASSERT_NE(PlatAudioMusicPlayEx(tmp_hMusic, 0, 0, true), 0);
+        EXPECT_EQ(PlatAudioTestGetCounters().m_iModuleParses - tmp_iBefore, tmp_iParses);
+        EXPECT_GT(PeakLeft(Render(kRate / 4)), 0.05f);
+    }
+}
+
+// A sample's decoded data is given back outside the mixer lock, whether it goes with the
+// sample (no playback left) or with its last playback.
+TEST_F(MixerTest, SampleDataIsFreedOutsideTheMixerLock)
+{
+    const int tmp_iBefore = PlatAudioTestGetCounters().m_iSamplesFreedUnderLock;
+    for (bool tmp_bPlaying : {false, true})
+    {
+        SCOPED_TRACE(tmp_bPlaying ? "freed while playing" : "freed after playing");
+        const PlatAudioHandle tmp_hSample = LoadSample(MakeConstWav(0.5f, 500));
+        ASSERT_NE(PlatAudioSamplePlayEx(tmp_hSample, 0, -1, 100, 0, false), 0u);
+        Render(tmp_bPlaying ? 100 : 1000);
+        Render(10);
+        ASSERT_NE(PlatAudioSampleFree(tmp_hSample), 0);
+        Render(10);
+        EXPECT_EQ(CountSoundingFrames(Render(100)), 0);
+    }
+    EXPECT_EQ(PlatAudioTestGetCounters().m_iSamplesFreedUnderLock, tmp_iBefore);
+}
+
 TEST_F(MixerTest, GeneratedSongPlaysWithoutClipping)
 {
     const std::string tmp_strPath = std::string(VELORA_GAME_DATA_DIR) + "/music/game.mod";
