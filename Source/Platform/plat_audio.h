@@ -1,7 +1,9 @@
 // Audio output: our own software mixer on an SDL audio device. Owns the output device, the
 // loaded samples (decoded at load), streams (decoded while they play) and modules (libopenmpt),
 // and every playing channel with its frequency, volume, panning, slides and peak levels.
-// Calls return non-zero on success; on zero PlatAudioErrorGetCode tells why.
+// Calls return non-zero on success; on zero PlatAudioErrorGetCode tells why. No call throws.
+// The implementation lives in plat_audio*.cpp beside this file; the test hooks are declared in
+// plat_audio_test.h.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +71,8 @@ float PlatAudioGetCPU();
 int PlatAudioSetGlobalVolumes(int fp_iMusic, int fp_iSample, int fp_iStream);
 
 // Samples: the file region [offset, offset + length) (length 0: to the end of the file) holds a
-// WAV, OGG or FLAC file, decoded completely here. fp_iMax playbacks may overlap (at least 1).
+// WAV, AIFF, OGG or FLAC file, decoded completely here. A file cut short is refused (format).
+// fp_iMax playbacks may overlap (at least 1).
 PlatAudioHandle PlatAudioSampleLoad(const char* fp_pszFile, uint64_t fp_uiOffset,
                                     uint32_t fp_uiLength, int fp_iMax, uint32_t fp_uiFlags);
 // Starts a playback of the sample; returns its channel handle. Frequency -1, volume -1 and
@@ -119,7 +122,7 @@ int32_t PlatAudioChannelGetLevel(PlatAudioHandle fp_hChannel);
 
 // The mixer itself: renders fp_iFrames stereo frames (interleaved floats, -1..1) at the output
 // rate and advances every channel. The SDL device's thread only mixes; streams are decoded ahead
-// and finished voices freed by a feeder thread. Called directly (tests, after
-// PlatAudioTestDetachDevice in plat_audio_test.h), it first tops up the streams itself, so the
-// output is exactly the same whatever the threads' timing.
+// and finished voices freed by a feeder thread. Called directly (tests and benches, with the
+// device detached or the no-sound device), it first tops up the streams itself, so the output
+// is exactly the same whatever the threads' timing.
 void PlatAudioRender(float* fp_pOut, int fp_iFrames);

@@ -26,43 +26,10 @@ int ClampPan(int fp_iPan)
     return std::clamp(fp_iPan, -100, 100);
 }
 
-double Slide::Step()
-{
-    ++done;
-    if (done >= total)
-    {
-        active = false;
-        return to;
-    }
-    return from + (to - from) * static_cast<double>(done) / static_cast<double>(total);
-}
-
 Channel::~Channel()
 {
     if (t_bMixing)
         ++g_Counters.voicesFreedInMix;
-}
-
-bool Channel::FetchFrame(float* fp_pFrame)
-{
-    if (bufferPos >= bufferLen)
-    {
-        if (sourceEnded)
-            return false;
-        bufferPos = 0;
-        bufferLen = source->Read(buffer, kChunkFrames);
-        if (bufferLen == 0 && loop && source->Rewind())
-            bufferLen = source->Read(buffer, kChunkFrames);
-        if (bufferLen == 0)
-        {
-            sourceEnded = true;
-            return false;
-        }
-    }
-    fp_pFrame[0] = buffer[2 * bufferPos];
-    fp_pFrame[1] = buffer[2 * bufferPos + 1];
-    ++bufferPos;
-    return true;
 }
 
 void Channel::Prime()
@@ -105,6 +72,10 @@ void Channel::Resume()
 
 void Channel::Mix(float* fp_pMix, int fp_iFrames, double fp_dOutRate, double fp_dGain)
 {
+    // The two frames interpolated between are kept in locals: the output is floats as they
+    // are, so the compiler would otherwise reload them after every store to it.
+    float tmp_Cur[2] = {cur[0], cur[1]};
+    float tmp_Next[2] = {next[0], next[1]};
     float tmp_fPeakL = 0.0f, tmp_fPeakR = 0.0f;
     for (int i = 0; i < fp_iFrames; ++i)
     {
@@ -131,9 +102,10 @@ void Channel::Mix(float* fp_pMix, int fp_iFrames, double fp_dOutRate, double fp_
         const double tmp_dLeft = tmp_dVol * (pan > 0 ? (100.0 - pan) / 100.0 : 1.0);
         const double tmp_dRight = tmp_dVol * (pan < 0 ? (100.0 + pan) / 100.0 : 1.0);
         const float tmp_fF = static_cast<float>(frac);
-        const float tmp_fL = static_cast<float>((cur[0] + (next[0] - cur[0]) * tmp_fF) * tmp_dLeft);
+        const float tmp_fL =
+            static_cast<float>((tmp_Cur[0] + (tmp_Next[0] - tmp_Cur[0]) * tmp_fF) * tmp_dLeft);
         const float tmp_fR =
-            static_cast<float>((cur[1] + (next[1] - cur[1]) * tmp_fF) * tmp_dRight);
+            static_cast<float>((tmp_Cur[1] + (tmp_Next[1] - tmp_Cur[1]) * tmp_fF) * tmp_dRight);
         tmp_fPeakL = std::max(tmp_fPeakL, std::fabs(tmp_fL));
         tmp_fPeakR = std::max(tmp_fPeakR, std::fabs(tmp_fR));
         fp_pMix[2 * i] += static_cast<float>(tmp_fL * fp_dGain);
@@ -143,16 +115,20 @@ void Channel::Mix(float* fp_pMix, int fp_iFrames, double fp_dOutRate, double fp_
         while (frac >= 1.0)
         {
             frac -= 1.0;
-            cur[0] = next[0];
-            cur[1] = next[1];
+            tmp_Cur[0] = tmp_Next[0];
+            tmp_Cur[1] = tmp_Next[1];
             curValid = nextValid;
             if (!curValid)
                 break;
-            nextValid = FetchFrame(next);
+            nextValid = FetchFrame(tmp_Next);
             if (!nextValid)
-                next[0] = next[1] = 0.0f;
+                tmp_Next[0] = tmp_Next[1] = 0.0f;
         }
     }
+    cur[0] = tmp_Cur[0];
+    cur[1] = tmp_Cur[1];
+    next[0] = tmp_Next[0];
+    next[1] = tmp_Next[1];
     peakLeft = tmp_fPeakL;
     peakRight = tmp_fPeakR;
 }

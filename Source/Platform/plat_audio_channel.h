@@ -34,8 +34,18 @@ struct Slide
     int64_t done = 0;
     int64_t total = 0;
 
-    // Advances one output frame; returns the value to use.
-    double Step();
+    // Advances one output frame; returns the value to use. Defined here to be inlined into the
+    // mixing loop, like FetchFrame.
+    double Step()
+    {
+        ++done;
+        if (done >= total)
+        {
+            active = false;
+            return to;
+        }
+        return from + (to - from) * static_cast<double>(done) / static_cast<double>(total);
+    }
 };
 
 struct Channel
@@ -87,7 +97,28 @@ struct Channel
     void Mix(float* fp_pMix, int fp_iFrames, double fp_dOutRate, double fp_dGain);
 
 private:
-    bool FetchFrame(float* fp_pFrame);
+    // The next source frame, read a chunk at a time; false at the end.
+    bool FetchFrame(float* fp_pFrame)
+    {
+        if (bufferPos >= bufferLen)
+        {
+            if (sourceEnded)
+                return false;
+            bufferPos = 0;
+            bufferLen = source->Read(buffer, kChunkFrames);
+            if (bufferLen == 0 && loop && source->Rewind())
+                bufferLen = source->Read(buffer, kChunkFrames);
+            if (bufferLen == 0)
+            {
+                sourceEnded = true;
+                return false;
+            }
+        }
+        fp_pFrame[0] = buffer[2 * bufferPos];
+        fp_pFrame[1] = buffer[2 * bufferPos + 1];
+        ++bufferPos;
+        return true;
+    }
 };
 
 } // namespace plataudio

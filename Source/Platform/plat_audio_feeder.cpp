@@ -90,6 +90,8 @@ void StopFeeder()
 
 void WakeFeeder()
 {
+    if (Feeder::g_bFeederGone)
+        return;
     {
         std::lock_guard<std::mutex> tmp_Lock(g_Feeder.lock);
         g_Feeder.wake = true;
