@@ -134,11 +134,13 @@ template <typename Body> int RunWithMemoryRoom(uint64_t fp_uiRoom, Body fp_Body)
     return WIFEXITED(tmp_iStatus) ? WEXITSTATUS(tmp_iStatus) : -1;
 }
 
-// Sparse files too big to hold in the room left: a WAV of silence twice that when decoded, and
-// a module region as big. Each load fails with the memory code, and loads that fit still work.
 class OutOfMemoryTest : public TempDirTest
 {
 };
+
+// Sparse files too big for the room left: a WAV of silence that decodes to twice the room and
+// more, and a module region of twice the room. Each load fails with the memory code, and loads
+// that fit still work.
 
 TEST_F(OutOfMemoryTest, LoadsReportTheMemoryErrorAndNothingThrows)
 {
