@@ -5,8 +5,8 @@
 #include "Platform/plat_audio_mixer.h"
 
 #include <algorithm>
-#include <iterator>
 #include <condition_variable>
+#include <iterator>
 #include <new>
 #include <thread>
 

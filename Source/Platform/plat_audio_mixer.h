@@ -32,7 +32,7 @@ struct Mixer
     // calls could deadlock with it.
     std::mutex lock;
 
-    // Main thread: written by init/free.
+    // Main thread: written by init/free (and read there without the lock, as the only writer).
     bool initialised = false;
     int rate = 44100;
 
