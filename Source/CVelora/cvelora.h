@@ -296,6 +296,10 @@ public:
     int32_t m_iCurrentPlaylist = -1;
     bool m_bNoSoundCard = false;
 
+    // Begins opening the sound output at fp_iRate while graphics and input start, once the
+    // graphics are preinitialised; logs and raises nothing: InitSoundSubsystem (fp_iRate the same)
+    // takes the result and reports as it always does.
+    void PrepareSoundSubsystem(int fp_iRate);
     void InitSoundSubsystem(int fp_iRate);
     void DeinitSoundSubsystem();
     void PauseAudio();

@@ -63,6 +63,12 @@ void DestroyStore(CVelora& fp_VLA, TItemsManager<T>*& fp_pStore, const char* fp_
 }
 } // namespace
 
+void CVelora::PrepareSoundSubsystem(int fp_iRate)
+{
+    if (m_bGfxStarted && !m_bSfxInitialised)
+        PlatAudioOpenAhead(fp_iRate);
+}
+
 void CVelora::InitSoundSubsystem(int fp_iRate)
 {
     Checkpoint(kFileID);

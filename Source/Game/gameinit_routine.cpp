@@ -106,6 +106,8 @@ void CheckVideoModes()
 void StartEngineSubsystems()
 {
     Checkpoint(kFileID);
+    // The sound device is found and opened while the window and the graphics device start.
+    g_pVLA->PrepareSoundSubsystem(kSampleRate);
     g_pVLA->GfxInit(g_iDisplayMode == 1 ? 1 : 2, false);
     g_pVLA->InpInit();
     g_pVLA->InitSoundSubsystem(kSampleRate);

@@ -112,6 +112,11 @@ int MixerRate()
     return g_Mixer.rate;
 }
 
+bool IsValidRate(int fp_iRate)
+{
+    return fp_iRate >= 8000 && fp_iRate <= 192000;
+}
+
 } // namespace
 
 // ---- Output --------------------------------------------------------------------------------
@@ -120,12 +125,16 @@ int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
 {
     if (g_Mixer.initialised)
         return Fail(PLAT_AUDIO_ERR_ALREADY);
-    if (fp_iRate < 8000 || fp_iRate > 192000 ||
+    if (!IsValidRate(fp_iRate) ||
         (fp_iDevice != kPlatAudioDefaultDevice && fp_iDevice != kPlatAudioNoSoundDevice))
         return Fail(PLAT_AUDIO_ERR_PARAM);
     if (fp_iDevice == kPlatAudioDefaultDevice)
+    {
         if (int tmp_iErr = OpenDevice(fp_iRate); tmp_iErr != PLAT_AUDIO_OK)
             return Fail(tmp_iErr);
+    }
+    else
+        ForgoDevice(); // one opened ahead
     {
         MixerLock tmp_Lock;
         g_Mixer.initialised = true;
@@ -148,6 +157,12 @@ int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t, PlatWindow*)
         return Fail(PLAT_AUDIO_ERR_MEMORY);
     }
     return Succeed();
+}
+
+void PlatAudioOpenAhead(int fp_iRate)
+{
+    if (!g_Mixer.initialised && IsValidRate(fp_iRate))
+        OpenDeviceAhead(fp_iRate);
 }
 
 int PlatAudioStart()

@@ -58,6 +58,11 @@ inline constexpr uint32_t kPlatAudioPaused = 3;
 // window are accepted for the caller's convenience and not needed by SDL. The output starts
 // paused: PlatAudioStart begins it.
 int PlatAudioInit(int fp_iDevice, int fp_iRate, uint32_t fp_uiFlags, PlatWindow* fp_pWindow);
+// Begins opening the default output device at fp_iRate on a thread of its own, so that finding
+// and opening it overlaps the rest of start-up. The next PlatAudioInit of the default device waits
+// for it and takes its result, succeeding or failing just as it would have by itself. Call on the
+// main thread once SDL's video runs (before that it does nothing).
+void PlatAudioOpenAhead(int fp_iRate);
 int PlatAudioStart();
 int PlatAudioPause();
 // Stops every channel and the output.

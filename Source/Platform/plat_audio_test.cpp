@@ -1,6 +1,7 @@
 // Test hooks of the audio output (see plat_audio_test.h).
 #include "Platform/plat_audio_test.h"
 
+#include "Platform/plat_audio_device.h"
 #include "Platform/plat_audio_mixer.h"
 
 using namespace plataudio;
@@ -14,6 +15,11 @@ int PlatAudioTestGetRate()
 {
     MixerLock tmp_Lock;
     return g_Mixer.initialised ? g_Mixer.rate : 0;
+}
+
+int PlatAudioTestGetDeviceRate()
+{
+    return DeviceRate();
 }
 
 int PlatAudioTestGetChannelCount()

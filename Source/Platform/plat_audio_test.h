@@ -10,6 +10,8 @@
 void PlatAudioTestDetachDevice(bool fp_bDetached);
 // The output rate in use (0 before init) and the number of live playback channels.
 int PlatAudioTestGetRate();
+// The rate the SDL device plays at (0 without a device).
+int PlatAudioTestGetDeviceRate();
 int PlatAudioTestGetChannelCount();
 // Work counted since the process started. What the mixing must never do: file reads while
 // mixing or while holding the mixer lock, module parses and sample data freed under the lock,

@@ -1,8 +1,10 @@
-// The mixer on real SDL drivers: a stream restarted while the device plays it, voices, streams
-// and modules freed and made again while the device plays, a feeder that sleeps when there is
-// nothing to do, and a process that ends without freeing the output.
+// The mixer on real SDL drivers: a device opened ahead of the output, a stream restarted while the
+// device plays it, voices, streams and modules freed and made again while the device plays, a
+// feeder that sleeps when there is nothing to do, and a process that ends without freeing the
+// output.
 #include "Platform/plat_audio.h"
 #include "Platform/plat_audio_test.h"
+#include "Platform/plat_window.h"
 
 #include "audio_test_files.h"
 #include "test_support.h"
@@ -224,6 +226,62 @@ TEST_F(AudioDriverTest, ProcessEndingWithoutFreeingTheOutputEndsCleanly)
             _exit(3);
         WhileMixing(3, [] {});
         g_bLingerAtExit = true;
+        std::exit(0); // as a return from main: every static object is destroyed
+    }
+    int tmp_iStatus = 0;
+    ASSERT_EQ(waitpid(tmp_Pid, &tmp_iStatus, 0), tmp_Pid);
+    ASSERT_TRUE(WIFEXITED(tmp_iStatus)) << "signal " << WTERMSIG(tmp_iStatus);
+    EXPECT_EQ(WEXITSTATUS(tmp_iStatus), 0);
+}
+
+// A device opened ahead while the window's video runs: the output takes it when the rates
+// agree, and opens its own when they differ, so the device always plays at the mixer's rate and
+// plays what it mixes: a click of kClick frames is heard as exactly kClick frames.
+TEST_F(AudioDriverTest, DeviceOpenedAheadPlaysAtTheOutputsRate)
+{
+    constexpr int kClick = 3000;
+    WriteFile("click.wav", MakeConstWav(0.25f, kClick));
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(PlatRegisterWindowClass("AudioAhead"));
+    for (const int tmp_iAheadRate : {kRate, kRate / 2})
+    {
+        SCOPED_TRACE(tmp_iAheadRate);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", "heard.raw", 1);
+        PlatAudioOpenAhead(tmp_iAheadRate);
+        OpenDiskDevice("heard.raw", 1);
+        EXPECT_EQ(PlatAudioTestGetDeviceRate(), kRate);
+        const PlatAudioHandle tmp_hClick = PlatAudioSampleLoad("click.wav", 0, 0, 1, 0);
+        ASSERT_NE(tmp_hClick, 0u);
+        ASSERT_NE(PlatAudioSamplePlayEx(tmp_hClick, 0, -1, 100, 0, false), 0u);
+        WhileMixing(kClick / 1024 + 8, [] {});
+        ASSERT_NE(PlatAudioFree(), 0);
+
+        const std::string tmp_Raw = ReadFile("heard.raw");
+        std::vector<float> tmp_Heard(tmp_Raw.size() / sizeof(float));
+        std::memcpy(tmp_Heard.data(), tmp_Raw.data(), tmp_Heard.size() * sizeof(float));
+        int tmp_iSounding = 0;
+        for (size_t i = 0; i + 1 < tmp_Heard.size(); i += 2)
+            tmp_iSounding += tmp_Heard[i] != 0.0f;
+        EXPECT_EQ(tmp_iSounding, kClick);
+    }
+    PlatUnregisterWindowClass();
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// A child that begins opening the device and ends before the output was ever initialised waits
+// for the opening thread instead of being killed for leaving it running.
+TEST_F(AudioDriverTest, ProcessEndingWhileTheDeviceOpensAheadEndsCleanly)
+{
+    const pid_t tmp_Pid = fork();
+    ASSERT_NE(tmp_Pid, -1);
+    if (tmp_Pid == 0)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!PlatRegisterWindowClass("AudioAhead"))
+            _exit(2);
+        PlatAudioOpenAhead(kRate);
         std::exit(0); // as a return from main: every static object is destroyed
     }
     int tmp_iStatus = 0;
