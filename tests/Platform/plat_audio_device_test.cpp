@@ -58,6 +58,24 @@ protected:
         ASSERT_NE(PlatAudioStart(), 0);
     }
 
+    // What the disk driver wrote: interleaved stereo floats.
+    static std::vector<float> ReadHeard(const std::string& fp_strFile)
+    {
+        const std::string tmp_Raw = ReadFile(fp_strFile);
+        std::vector<float> tmp_Heard(tmp_Raw.size() / sizeof(float));
+        std::memcpy(tmp_Heard.data(), tmp_Raw.data(), tmp_Heard.size() * sizeof(float));
+        return tmp_Heard;
+    }
+
+    // A child ended by returning normally with 0, not by a signal.
+    static void ExpectEndsCleanly(pid_t fp_Pid)
+    {
+        int tmp_iStatus = 0;
+        ASSERT_EQ(waitpid(fp_Pid, &tmp_iStatus, 0), fp_Pid);
+        ASSERT_TRUE(WIFEXITED(tmp_iStatus)) << "signal " << WTERMSIG(tmp_iStatus);
+        EXPECT_EQ(WEXITSTATUS(tmp_iStatus), 0);
+    }
+
     // Waits until SDL's audio thread has mixed fp_iBlocks more blocks, calling fp_Work between
     // short sleeps (or again and again); the ctest timeout catches a device that never mixes.
     template <typename Work>
@@ -92,9 +110,7 @@ TEST_F(AudioDriverTest, RestartedStreamStartsWholeAndNeverSkipsOrFallsSilent)
         150, [&] { ASSERT_NE(PlatAudioStreamPlay(tmp_hStream, true, 0), 0); }, false);
     ASSERT_NE(PlatAudioFree(), 0);
 
-    const std::string tmp_Raw = ReadFile("heard.raw");
-    std::vector<float> tmp_Heard(tmp_Raw.size() / sizeof(float));
-    std::memcpy(tmp_Heard.data(), tmp_Raw.data(), tmp_Heard.size() * sizeof(float));
+    const std::vector<float> tmp_Heard = ReadHeard("heard.raw");
     int tmp_iPrev = 0;
     int tmp_iRestarts = 0;
     for (size_t i = 0; i + 1 < tmp_Heard.size(); i += 2)
@@ -228,10 +244,7 @@ TEST_F(AudioDriverTest, ProcessEndingWithoutFreeingTheOutputEndsCleanly)
         g_bLingerAtExit = true;
         std::exit(0); // as a return from main: every static object is destroyed
     }
-    int tmp_iStatus = 0;
-    ASSERT_EQ(waitpid(tmp_Pid, &tmp_iStatus, 0), tmp_Pid);
-    ASSERT_TRUE(WIFEXITED(tmp_iStatus)) << "signal " << WTERMSIG(tmp_iStatus);
-    EXPECT_EQ(WEXITSTATUS(tmp_iStatus), 0);
+    ExpectEndsCleanly(tmp_Pid);
 }
 
 // A device opened ahead while the window's video runs: the output takes it when the rates
@@ -257,9 +270,7 @@ TEST_F(AudioDriverTest, DeviceOpenedAheadPlaysAtTheOutputsRate)
         WhileMixing(kClick / 1024 + 8, [] {});
         ASSERT_NE(PlatAudioFree(), 0);
 
-        const std::string tmp_Raw = ReadFile("heard.raw");
-        std::vector<float> tmp_Heard(tmp_Raw.size() / sizeof(float));
-        std::memcpy(tmp_Heard.data(), tmp_Raw.data(), tmp_Heard.size() * sizeof(float));
+        const std::vector<float> tmp_Heard = ReadHeard("heard.raw");
         int tmp_iSounding = 0;
         for (size_t i = 0; i + 1 < tmp_Heard.size(); i += 2)
             tmp_iSounding += tmp_Heard[i] != 0.0f;
@@ -284,10 +295,7 @@ TEST_F(AudioDriverTest, ProcessEndingWhileTheDeviceOpensAheadEndsCleanly)
         PlatAudioOpenAhead(kRate);
         std::exit(0); // as a return from main: every static object is destroyed
     }
-    int tmp_iStatus = 0;
-    ASSERT_EQ(waitpid(tmp_Pid, &tmp_iStatus, 0), tmp_Pid);
-    ASSERT_TRUE(WIFEXITED(tmp_iStatus)) << "signal " << WTERMSIG(tmp_iStatus);
-    EXPECT_EQ(WEXITSTATUS(tmp_iStatus), 0);
+    ExpectEndsCleanly(tmp_Pid);
 }
 
 } // namespace
